@@ -1,0 +1,218 @@
+// Graph: our BGI-compatible graphics library for the emulated VESA adapter.
+//
+// What it is: the operations a BGI program expects (InitGraph ... PutImage), drawing into display
+// memory through its own display driver, one byte per pixel, in 2, 4, 16 and 256 colours.
+//
+// The driver hooks. Eight procedure variables are the whole of the library's contact with pixels:
+// DirectPutPixel, PutPixel, GetPixel, HLine, VLine, PatternLine, GetScanLine and SetActivePage. Every
+// higher operation (lines, rectangles, circles, bars, text, images, ClearDevice) draws and reads only
+// through them, so a program can replace them (the virtual screen does) and every operation follows.
+// The library's own hook routines write display memory; its own HLine, VLine and PatternLine are built
+// on DirectPutPixel, one call per pixel. A replacement keeps the value it found and may call it.
+//
+// Hook contracts (coordinates signed 16-bit):
+//   DirectPutPixel(X, Y)     absolute, no clipping; current colour combined by the write mode
+//   PutPixel(X, Y, Color)    viewport-relative; clipped when the clip flag is on; low byte of Color,
+//                            always copied
+//   GetPixel(X, Y)           viewport-relative, not clipped
+//   GetScanLine(X1, X2, Y, Data)  pixels X1..X2 (none when X1 > X2) into Data[0...]; not clipped
+//   HLine(X1, X2, Y), VLine(X, Y1, Y2)   viewport-relative, ends in any order, clipped when the flag is
+//                            on; current colour by the write mode (NotPut stores not colour)
+//   PatternLine(X1, X2, Y)   like HLine, filled with the current fill pattern (bit set: current fill
+//                            colour, clear: background colour), always copied. Pattern row: absolute
+//                            y mod 8; horizontal phase: bit 7 of the row at the span's first (clipped)
+//                            pixel.
+//   SetActivePage(Page)      selects the page drawing and reading go to
+//
+// Where BGI libraries differ from each other, this one does the following (each pinned by a test):
+//   - line styles SolidLn FFFFh, DottedLn CCCCh, CenterLn FC78h, DashedLn F8F8h, UserBitLn the user's
+//     pattern; bit 15 first, counted from the line's first pixel
+//   - NormWidth 1 and ThickWidth 3; a thick line is the line plus one pixel on each side across its
+//     major axis; any other width is grError
+//   - Circle ignores the line style and draws in copy mode; radius 0 draws nothing; a thick circle is
+//     the circles of radius r-1, r and r+1
+//   - Bar fills only (no outline), in copy mode; EmptyFill paints the background colour
+//   - Bar3D is Bar plus Rectangle in the current colour and line style plus the depth edges; the
+//     current point does not move
+//   - Rectangle draws no pixel twice, so XORPut rectangles undo themselves
+//   - OutTextXY leaves the current point where it was; ClearDevice keeps the viewport and moves the
+//     current point to (0, 0); SetViewPort corners are absolute and move the current point to the
+//     viewport's (0, 0); a viewport outside the surface or reversed is refused with grError
+//   - GraphResult returns the last code and clears it
+//
+// Images (GetImage/PutImage): three 32-bit numbers (width - 1, height - 1, 0), then one 16-bit value
+// per pixel, row by row; ImageSize is 12 + 2 * width * height.
+//
+// Text is code page 866, drawn with the built-in 8x8 font; size n makes each font pixel an n x n block.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace graph {
+
+// --- Constants ------------------------------------------------------------------------------------
+
+// Drivers: colour depth. The emulated adapter shows D1bit, D2bit, D4bit and D8bit.
+constexpr int16_t Detect = 0;
+constexpr int16_t D1bit = 11, D2bit = 12, D4bit = 13, D6bit = 14, D8bit = 15, D12bit = 16, D15bit = 17,
+                  D16bit = 18;
+// Modes: resolution.
+constexpr int16_t m320x200 = 30001, m320x256 = 30002, m320x400 = 30003, m512x384 = 30004,
+                  m640x200 = 30005, m640x256 = 30006, m640x350 = 30007, m640x400 = 30008,
+                  m640x480 = 30009, m800x600 = 30010, m832x624 = 30011, m1024x768 = 30012,
+                  m1280x1024 = 30013, m1600x1200 = 30014, m2048x1536 = 30015;
+
+// Result codes.
+constexpr int16_t grOk = 0, grNoInitGraph = -1, grNotDetected = -2, grFileNotFound = -3,
+                  grInvalidDriver = -4, grNoLoadMem = -5, grNoScanMem = -6, grNoFloodMem = -7,
+                  grFontNotFound = -8, grNoFontMem = -9, grInvalidMode = -10, grError = -11,
+                  grIOerror = -12, grInvalidFont = -13, grInvalidFontNum = -14,
+                  grInvalidVersion = -18;
+
+// Write modes and PutImage operations.
+constexpr uint8_t CopyPut = 0, NormalPut = 0, XORPut = 1, OrPut = 2, AndPut = 3, NotPut = 4;
+
+// Line styles and widths.
+constexpr uint16_t SolidLn = 0, DottedLn = 1, CenterLn = 2, DashedLn = 3, UserBitLn = 4;
+constexpr uint16_t NormWidth = 1, ThickWidth = 3;
+
+// Fill patterns.
+constexpr uint16_t EmptyFill = 0, SolidFill = 1, LineFill = 2, LtSlashFill = 3, SlashFill = 4,
+                   BkSlashFill = 5, LtBkSlashFill = 6, HatchFill = 7, XHatchFill = 8,
+                   InterleaveFill = 9, WideDotFill = 10, CloseDotFill = 11, UserFill = 12;
+
+// Text.
+constexpr uint16_t DefaultFont = 0;
+constexpr uint16_t HorizDir = 0, VertDir = 1;
+constexpr uint16_t LeftText = 0, CenterText = 1, RightText = 2;
+constexpr uint16_t BottomText = 0, TopText = 2;
+
+// --- Types ----------------------------------------------------------------------------------------
+
+using FillPatternType = std::array<uint8_t, 8>;  // 8 rows, bit 7 the leftmost pixel
+
+struct ViewPortType {
+    int16_t x1, y1, x2, y2;  // absolute corners, both included
+    bool clip;
+};
+
+struct LineSettingsType {
+    uint16_t lineStyle, pattern, thickness;
+};
+
+struct FillSettingsType {
+    uint16_t pattern, color;
+};
+
+struct TextSettingsType {
+    uint16_t font, direction, charSize, horiz, vert;
+};
+
+// VESA mode information of the current mode, taken from the video BIOS (4F01h) at InitGraph.
+struct VesaModeInfoType {
+    uint16_t ModeNumber;
+    uint16_t ModeAttributes;
+    uint16_t WinGranularity;  // KB
+    uint16_t WinSize;         // KB
+    uint16_t WinASegment;
+    uint16_t BytesPerScanLine;
+    uint16_t XResolution, YResolution;
+    uint8_t BitsPerPixel;
+    uint32_t PhysBasePtr;  // 0 when the mode has no linear frame buffer
+};
+
+// --- The driver hooks -----------------------------------------------------------------------------
+
+using DirectPutPixelProc = void (*)(int16_t x, int16_t y);
+using PutPixelProc = void (*)(int16_t x, int16_t y, uint16_t color);
+using GetPixelProc = uint16_t (*)(int16_t x, int16_t y);
+using HLineProc = void (*)(int16_t x1, int16_t x2, int16_t y);
+using VLineProc = void (*)(int16_t x, int16_t y1, int16_t y2);
+using PatternLineProc = void (*)(int16_t x1, int16_t x2, int16_t y);
+using GetScanLineProc = void (*)(int16_t x1, int16_t x2, int16_t y, uint16_t* data);
+using SetActivePageProc = void (*)(uint16_t page);
+
+extern DirectPutPixelProc DirectPutPixel;
+extern PutPixelProc PutPixel;
+extern GetPixelProc GetPixel;
+extern HLineProc HLine;
+extern VLineProc VLine;
+extern PatternLineProc PatternLine;
+extern GetScanLineProc GetScanLine;
+extern SetActivePageProc SetActivePage;
+
+// --- Library state, as hook routines read it --------------------------------------------------------
+
+const ViewPortType& CurrentViewPort();
+uint8_t CurrentColor();
+uint8_t CurrentWriteMode();
+uint8_t CurrentBkColor();
+uint8_t CurrentFillColor();
+const FillPatternType& CurrentFillPattern();  // the rows of the pattern in force (user pattern too)
+const VesaModeInfoType& VesaModeInfo();
+
+// The largest coordinates, as GetMaxX/GetMaxY report them and as viewports and ClearDevice use them.
+void SetMaxCoordinates(int16_t maxX, int16_t maxY);
+
+// --- Operations -----------------------------------------------------------------------------------
+
+void InitGraph(int16_t& driver, int16_t& mode, const std::string& path);
+int16_t GraphResult();
+std::string GraphErrorMsg(int16_t code);
+void CloseGraph();
+bool GraphIsOpen();
+void GraphDefaults();
+void ClearDevice();
+
+int16_t GetMaxX();
+int16_t GetMaxY();
+uint16_t GetMaxColor();
+
+void SetColor(uint16_t color);
+uint16_t GetColor();
+void SetBkColor(uint16_t color);
+uint16_t GetBkColor();
+void SetWriteMode(uint16_t mode);
+
+void SetLineStyle(uint16_t lineStyle, uint16_t pattern, uint16_t thickness);
+void GetLineSettings(LineSettingsType& settings);
+void SetFillStyle(uint16_t pattern, uint16_t color);
+void SetFillPattern(const FillPatternType& pattern, uint16_t color);
+void GetFillSettings(FillSettingsType& settings);
+
+void SetViewPort(int16_t x1, int16_t y1, int16_t x2, int16_t y2, bool clip);
+void GetViewSettings(ViewPortType& viewPort);
+void ClearViewPort();
+
+void MoveTo(int16_t x, int16_t y);
+void MoveRel(int16_t dx, int16_t dy);
+int16_t GetX();
+int16_t GetY();
+
+void Line(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+void LineTo(int16_t x, int16_t y);
+void LineRel(int16_t dx, int16_t dy);
+void Rectangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+void Circle(int16_t x, int16_t y, uint16_t radius);
+void Bar(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+void Bar3D(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t depth, bool top);
+
+void SetTextStyle(uint16_t font, uint16_t direction, uint16_t charSize);
+void SetTextJustify(uint16_t horiz, uint16_t vert);
+void GetTextSettings(TextSettingsType& settings);
+void OutTextXY(int16_t x, int16_t y, const std::string& text);
+void OutText(const std::string& text);
+uint16_t TextWidth(const std::string& text);
+uint16_t TextHeight(const std::string& text);
+
+uint32_t ImageSize(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+void GetImage(int16_t x1, int16_t y1, int16_t x2, int16_t y2, void* bitmap);
+void PutImage(int16_t x, int16_t y, const void* bitmap, uint16_t op);
+
+// Joins the run-time's exit chain (graphics is closed at the end when still open) and sets the hooks to
+// the library's own routines. Called once by the platform's start-up.
+void StartGraphUnit();
+
+}  // namespace graph

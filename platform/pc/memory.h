@@ -1,0 +1,58 @@
+// The emulated PC's memory as a protected-mode DOS program reaches it.
+//
+// Linear address space:
+//   00000h - FFFFFh          conventional memory, BIOS data area (0040:0000) included; the 64 KB
+//                            stretch A0000h - AFFFFh is the VGA window onto display memory, showing
+//                            the bank selected by video BIOS 4F05h
+//   mapped regions           physical ranges mapped by DPMI 0800h; the display adapter's linear frame
+//                            buffer is the only physical memory above 1 MB
+//
+// Real-mode style access (mem[seg:ofs]) goes through MemB/MemW/MemL. Protected-mode access goes
+// through a selector (a DPMI descriptor with base and limit): SegWrite / SegRead check the limit and
+// raise the general protection fault (run-time error 216) when an access goes past it, as the
+// processor would.
+#pragma once
+
+#include <cstdint>
+
+namespace pc {
+
+constexpr uint32_t ConventionalMemorySize = 0x100000;
+constexpr uint32_t VgaWindowBase = 0xA0000;
+constexpr uint32_t VgaWindowSize = 0x10000;
+
+// Segment:offset access to the first megabyte. Reads of the BIOS tick count see the current time.
+uint8_t MemB(uint16_t segment, uint16_t offset);
+uint16_t MemW(uint16_t segment, uint16_t offset);
+uint32_t MemL(uint16_t segment, uint16_t offset);
+void SetMemB(uint16_t segment, uint16_t offset, uint8_t value);
+void SetMemW(uint16_t segment, uint16_t offset, uint16_t value);
+void SetMemL(uint16_t segment, uint16_t offset, uint32_t value);
+
+// Block moves between the program's own memory and the first megabyte (a DOS transfer buffer).
+void DosMemPut(uint32_t linear, const void* source, uint32_t count);
+void DosMemGet(uint32_t linear, void* destination, uint32_t count);
+
+// Selector access. `DosMemSelector` addresses the first megabyte from base 0 (limit FFFFFh).
+uint16_t DosMemSelector();
+void SegWrite(uint16_t selector, uint32_t offset, const void* source, uint32_t count);
+void SegRead(uint16_t selector, uint32_t offset, void* destination, uint32_t count);
+
+// Linear access, below the selector check. Used by the selector functions and by devices.
+void WriteLinear(uint32_t linear, const void* source, uint32_t count);
+void ReadLinear(uint32_t linear, void* destination, uint32_t count);
+
+// Called by DPMI 0800h: makes `size` bytes of physical memory from `physical` reachable at a linear
+// address. Returns false (and maps nothing) when the range is not backed by any device.
+bool MapPhysicalRegion(uint32_t physical, uint32_t size, uint32_t& linear);
+
+void ResetMemory();
+
+}  // namespace pc
+
+namespace pc {
+// A 64 KB DOS transfer buffer at a fixed conventional address, for services that take or return a
+// block through ES:DI (video BIOS 4F00h/4F01h). Its segment goes into ES.
+constexpr uint16_t TransferBufferSegment = 0x9000;
+constexpr uint32_t TransferBufferLinear = uint32_t{TransferBufferSegment} << 4;
+}  // namespace pc

@@ -1,0 +1,34 @@
+// Host settings: how the emulated PC is put together on this host.
+//
+// They come from environment variables (documented in the README), are read once by
+// ReadHostSettings, and can be changed by tests before pc::Reset(). A malformed value is refused with
+// a message naming the variable, and the program ends with exit code 255 before anything runs.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+enum class DisplayChoice { Automatic, Window, Headless };
+
+struct HostSettings {
+    DisplayChoice display = DisplayChoice::Automatic;  // TANDREL_DISPLAY: auto | window | headless
+    uint32_t heapBytes = 64u << 20;                    // TANDREL_HEAP_MB: the program's heap, MiB
+    uint32_t randomSeed = 0;                           // TANDREL_SEED: RandSeed at start
+    int mousePresent = -1;                             // TANDREL_MOUSE: 1 | 0; -1: the front end decides
+    uint8_t windowsVersion = 0;                        // TANDREL_WINDOWS: 0 (plain DOS) or 3, 4 (Windows)
+    bool linearFrameBuffer = true;                     // TANDREL_LFB: 1 | 0, whether VESA offers one
+    std::string screenshotAtExit;                      // TANDREL_SCREENSHOT: PNG written at program end
+    std::string inputScript;                           // TANDREL_SCRIPT: input events for the machine
+    double paceBytesPerSecond = -1;                    // TANDREL_PACE: display memory write speed, bytes
+                                                       // per second; 0 off; -1 the front end's default
+};
+
+// The settings in force. Tests may change them, then call pc::Reset().
+HostSettings& Settings();
+
+// Reads the environment into Settings(). Returns false and fills `error` on a malformed value.
+bool ReadHostSettings(std::string& error);
+
+}  // namespace platform
