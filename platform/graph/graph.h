@@ -18,8 +18,10 @@
 //   GetScanLine(X1, X2, Y, Data)  pixels X1..X2 (none when X1 > X2) into Data[0...]; not clipped
 //   HLine(X1, X2, Y), VLine(X, Y1, Y2)   viewport-relative, ends in any order, clipped when the flag is
 //                            on; current colour by the write mode (NotPut stores not colour)
-//   PatternLine(X1, X2, Y)   like HLine, filled with the current fill pattern (bit set: current fill
-//                            colour, clear: background colour), always copied. Pattern row: absolute
+//   PatternLine(X1, X2, Y)   like HLine, filled with the current fill pattern (bit set: the current
+//                            colour, clear: the background colour), always copied; the fills (Bar,
+//                            ClearDevice...) set the current colour to the fill colour around their
+//                            PatternLine calls and put it back after. Pattern row: absolute
 //                            y mod 8; horizontal phase: bit 7 of the row at the span's first (clipped)
 //                            pixel.
 //   SetActivePage(Page)      selects the page drawing and reading go to

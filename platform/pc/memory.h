@@ -48,6 +48,23 @@ bool MapPhysicalRegion(uint32_t physical, uint32_t size, uint32_t& linear);
 
 void ResetMemory();
 
+// --- For the devices ------------------------------------------------------------------------------
+// Direct access to conventional memory by linear address, without a program read's side effects
+// (the input pump, the current tick count) and without the VGA window: for the BIOS's own use of
+// its data area and ROM. An address past the first megabyte is a fault of the device calling it.
+
+uint8_t PeekB(uint32_t linear);
+uint16_t PeekW(uint32_t linear);
+uint32_t PeekL(uint32_t linear);
+void PokeB(uint32_t linear, uint8_t value);
+void PokeW(uint32_t linear, uint16_t value);
+void PokeL(uint32_t linear, uint32_t value);
+void PokeBlock(uint32_t linear, const void* source, uint32_t count);
+
+// The linear address at which DPMI 0800h maps the start of the linear frame buffer. Deliberately not
+// the physical address, so that code which uses the physical address as a linear one is caught.
+constexpr uint32_t MappedLfbLinearBase = 0x10000000;
+
 }  // namespace pc
 
 namespace pc {

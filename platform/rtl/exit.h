@@ -25,8 +25,13 @@ extern uint32_t ErrorAddr;  // address at which a run-time error was raised, 0 o
 
 // Raises run-time error `code` at the caller's address and ends the program through Halt.
 [[noreturn]] void RunError(int code);
-// The same with an explicit error address (for errors raised on behalf of a caller).
+// The same with an explicit error address (for errors raised on behalf of a caller). The error
+// address is never 0, which would read as "no run-time error": 0 becomes 1.
 [[noreturn]] void RunErrorAt(int code, uint32_t address);
+
+// A code address as an error address, truncated to 32 bits. A service that raises errors for its
+// caller passes ErrorAddressOf(__builtin_return_address(0)) to RunErrorAt.
+uint32_t ErrorAddressOf(const void* codeAddress);
 
 // The standard codes the platform raises.
 namespace error {

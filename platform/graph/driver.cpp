@@ -1,0 +1,136 @@
+// Graph: the driver hooks and the library's own display driver behind them.
+//
+// The eight hook variables are the library's only contact with pixels. The own routines: DirectPutPixel,
+// PutPixel and GetPixel reach display memory (display.h); HLine, VLine and PatternLine are built on the
+// DirectPutPixel hook, one call per pixel, and GetScanLine on the GetPixel hook, so that replacing the
+// bottom routines alone carries the others along.
+//
+// Owns the hook variables. Calls display.h and the drawing state (graph_internal.h).
+#include <algorithm>
+#include <utility>
+
+#include "platform/graph/display.h"
+#include "platform/graph/graph_internal.h"
+
+namespace graph {
+
+namespace {
+
+// The stored pixel `stored` combined with `color` by write `mode`; modes beyond NotPut copy.
+uint8_t Combine(uint8_t stored, uint8_t color, uint8_t mode) {
+    switch (mode) {
+        case XORPut: return stored ^ color;
+        case OrPut: return stored | color;
+        case AndPut: return stored & color;
+        case NotPut: return static_cast<uint8_t>(~color);
+        default: return color;
+    }
+}
+
+bool ReadsStoredPixel(uint8_t mode) { return mode == XORPut || mode == OrPut || mode == AndPut; }
+
+// A run of pixels along one axis, absolute: `from` to `to` on the line `at`.
+struct Run {
+    int32_t from, to, at;
+};
+
+// Orders the ends of a viewport-relative run, makes it absolute and, with the clip flag on, cuts it
+// to the viewport (from..to across `[low, high]`, `at` within `[atLow, atHigh]`). False when nothing
+// is left.
+bool ClipRun(Run& run, int32_t low, int32_t high, int32_t atLow, int32_t atHigh, int32_t offset, int32_t atOffset) {
+    if (run.from > run.to) std::swap(run.from, run.to);
+    run.from += offset, run.to += offset, run.at += atOffset;
+    if (!CurrentViewPort().clip) return true;
+    if (run.at < atLow || run.at > atHigh || run.to < low || run.from > high) return false;
+    run.from = std::max(run.from, low);
+    run.to = std::min(run.to, high);
+    return true;
+}
+
+bool ClipHorizontal(Run& run) {
+    const ViewPortType& v = CurrentViewPort();
+    return ClipRun(run, v.x1, v.x2, v.y1, v.y2, v.x1, v.y1);
+}
+
+bool ClipVertical(Run& run) {
+    const ViewPortType& v = CurrentViewPort();
+    return ClipRun(run, v.y1, v.y2, v.x1, v.x2, v.y1, v.x1);
+}
+
+int16_t Short(int32_t value) { return static_cast<int16_t>(value); }
+
+void OwnDirectPutPixel(int16_t x, int16_t y) {
+    const uint8_t mode = CurrentWriteMode();
+    const uint8_t stored = ReadsStoredPixel(mode) ? display::ReadPixel(x, y) : 0;
+    display::WritePixel(x, y, Combine(stored, CurrentColor(), mode));
+}
+
+void OwnPutPixel(int16_t x, int16_t y, uint16_t color) {
+    const ViewPortType& v = CurrentViewPort();
+    const int32_t absoluteX = x + v.x1, absoluteY = y + v.y1;
+    if (v.clip && (absoluteX < v.x1 || absoluteX > v.x2 || absoluteY < v.y1 || absoluteY > v.y2)) return;
+    display::WritePixel(absoluteX, absoluteY, static_cast<uint8_t>(color));
+}
+
+uint16_t OwnGetPixel(int16_t x, int16_t y) {
+    const ViewPortType& v = CurrentViewPort();
+    return display::ReadPixel(x + v.x1, y + v.y1);
+}
+
+void OwnHLine(int16_t x1, int16_t x2, int16_t y) {
+    Run run{x1, x2, y};
+    if (!ClipHorizontal(run)) return;
+    for (int32_t x = run.from; x <= run.to; ++x) DirectPutPixel(Short(x), Short(run.at));
+}
+
+void OwnVLine(int16_t x, int16_t y1, int16_t y2) {
+    Run run{y1, y2, x};
+    if (!ClipVertical(run)) return;
+    for (int32_t y = run.from; y <= run.to; ++y) DirectPutPixel(Short(run.at), Short(y));
+}
+
+// The pattern row is chosen by the absolute line, its phase by the span's first (clipped) pixel.
+void OwnPatternLine(int16_t x1, int16_t x2, int16_t y) {
+    Run run{x1, x2, y};
+    if (!ClipHorizontal(run)) return;
+    const uint8_t row = CurrentFillPattern()[static_cast<uint32_t>(run.at) & 7];
+    const detail::Pen callerPen = detail::ReplacePen({});
+    for (int32_t x = run.from; x <= run.to; ++x) {
+        const bool set = row & (0x80 >> ((x - run.from) & 7));
+        detail::ReplacePen({set ? CurrentFillColor() : CurrentBkColor(), CopyPut});
+        DirectPutPixel(Short(x), Short(run.at));
+    }
+    detail::ReplacePen(callerPen);
+}
+
+void OwnGetScanLine(int16_t x1, int16_t x2, int16_t y, uint16_t* data) {
+    for (int32_t x = x1; x <= x2; ++x) *data++ = GetPixel(Short(x), y);
+}
+
+void OwnSetActivePage(uint16_t page) {
+    if (!display::SelectPage(page)) detail::SetResult(grError);
+}
+
+}  // namespace
+
+DirectPutPixelProc DirectPutPixel = OwnDirectPutPixel;
+PutPixelProc PutPixel = OwnPutPixel;
+GetPixelProc GetPixel = OwnGetPixel;
+HLineProc HLine = OwnHLine;
+VLineProc VLine = OwnVLine;
+PatternLineProc PatternLine = OwnPatternLine;
+GetScanLineProc GetScanLine = OwnGetScanLine;
+SetActivePageProc SetActivePage = OwnSetActivePage;
+
+void detail::InstallOwnHooks() {
+    DirectPutPixel = OwnDirectPutPixel;
+    PutPixel = OwnPutPixel;
+    GetPixel = OwnGetPixel;
+    HLine = OwnHLine;
+    VLine = OwnVLine;
+    PatternLine = OwnPatternLine;
+    GetScanLine = OwnGetScanLine;
+    SetActivePage = OwnSetActivePage;
+}
+
+}  // namespace graph

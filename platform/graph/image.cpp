@@ -1,0 +1,98 @@
+// Graph: images (ImageSize, GetImage, PutImage).
+//
+// An image is three 32-bit numbers (width - 1, height - 1, 0), then one 16-bit value per pixel, row by
+// row. GetImage reads through GetScanLine; pixels outside the surface are stored as 0 without being
+// read. PutImage writes NormalPut through PutPixel and the other operations through DirectPutPixel
+// with the pixel as colour and the operation as write mode, clipped to the drawing area.
+//
+// Owns nothing. Calls the hooks and the drawing state.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "platform/graph/graph_internal.h"
+
+namespace graph {
+
+namespace {
+
+constexpr uint32_t HeaderBytes = 12;
+
+struct ImageHeader {
+    uint32_t widthLess1, heightLess1, reserved;
+};
+
+uint64_t ImageBytes(uint64_t width, uint64_t height) { return HeaderBytes + 2 * width * height; }
+
+// Reads the pixels of row `y` (viewport-relative) from x1 to x2 into `row`; those outside the surface
+// are 0.
+void ReadRow(int32_t x1, int32_t x2, int32_t y, std::vector<uint16_t>& row) {
+    std::fill(row.begin(), row.end(), 0);
+    const ViewPortType& v = CurrentViewPort();
+    const int32_t absoluteY = y + v.y1;
+    if (absoluteY < 0 || absoluteY > GetMaxY()) return;
+    const int32_t first = std::max(x1, -int32_t{v.x1}), last = std::min(x2, GetMaxX() - int32_t{v.x1});
+    if (first > last) return;
+    GetScanLine(static_cast<int16_t>(first), static_cast<int16_t>(last), static_cast<int16_t>(y), &row[first - x1]);
+}
+
+}  // namespace
+
+// The bytes an image of the rectangle takes; 0 (and grError) when that does not fit 32 bits.
+uint32_t ImageSize(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+    const uint64_t bytes = ImageBytes(std::abs(x2 - x1) + 1, std::abs(y2 - y1) + 1);
+    if (bytes > std::numeric_limits<uint32_t>::max()) {
+        detail::SetResult(grError);
+        return 0;
+    }
+    return static_cast<uint32_t>(bytes);
+}
+
+void GetImage(int16_t x1, int16_t y1, int16_t x2, int16_t y2, void* bitmap) {
+    if (!detail::RequireOpen()) return;
+    const int32_t left = std::min(x1, x2), right = std::max(x1, x2);
+    const int32_t top = std::min(y1, y2), bottom = std::max(y1, y2);
+    const ImageHeader header{static_cast<uint32_t>(right - left), static_cast<uint32_t>(bottom - top), 0};
+    auto* bytes = static_cast<uint8_t*>(bitmap);
+    std::memcpy(bytes, &header, sizeof header);
+    bytes += sizeof header;
+    std::vector<uint16_t> row(static_cast<size_t>(right - left + 1));
+    for (int32_t y = top; y <= bottom; ++y, bytes += row.size() * sizeof(uint16_t)) {
+        ReadRow(left, right, y, row);
+        std::memcpy(bytes, row.data(), row.size() * sizeof(uint16_t));
+    }
+}
+
+void PutImage(int16_t x, int16_t y, const void* bitmap, uint16_t op) {
+    if (!detail::RequireOpen()) return;
+    ImageHeader header{};
+    const auto* bytes = static_cast<const uint8_t*>(bitmap);
+    std::memcpy(&header, bytes, sizeof header);
+    const uint64_t width = uint64_t{header.widthLess1} + 1, height = uint64_t{header.heightLess1} + 1;
+    const ViewPortType& v = CurrentViewPort();
+    const int64_t left = int64_t{x} + v.x1, top = int64_t{y} + v.y1;
+    const detail::ClipBox clip = detail::DrawingClip();
+    // Only the rows and columns that meet the drawing area are visited.
+    const int64_t firstRow = std::max<int64_t>(0, clip.top - top), lastRow = std::min<int64_t>(height - 1, clip.bottom - top);
+    const int64_t firstColumn = std::max<int64_t>(0, clip.left - left),
+                  lastColumn = std::min<int64_t>(width - 1, clip.right - left);
+    const detail::Pen callerPen = detail::ReplacePen({CurrentColor(), CurrentWriteMode()});
+    for (int64_t r = firstRow; r <= lastRow; ++r) {
+        for (int64_t c = firstColumn; c <= lastColumn; ++c) {
+            uint16_t value = 0;
+            std::memcpy(&value, bytes + HeaderBytes + 2 * (static_cast<uint64_t>(r) * width + static_cast<uint64_t>(c)), 2);
+            const auto absoluteX = static_cast<int16_t>(left + c), absoluteY = static_cast<int16_t>(top + r);
+            if (op == NormalPut) {
+                PutPixel(static_cast<int16_t>(absoluteX - v.x1), static_cast<int16_t>(absoluteY - v.y1), value);
+                continue;
+            }
+            detail::ReplacePen({static_cast<uint8_t>(value), static_cast<uint8_t>(op)});
+            DirectPutPixel(absoluteX, absoluteY);
+        }
+    }
+    detail::ReplacePen(callerPen);
+}
+
+}  // namespace graph

@@ -1,0 +1,26 @@
+// The headless front end: no host input and nothing shown. Input comes only from an input script;
+// the display is seen through PNG pictures (the end-of-program picture and the script's
+// screenshots), which the platform's start-up and the script write with host/png.
+//
+// Owns: nothing. Calls: nothing.
+#include "platform/host/frontend.h"
+
+namespace host {
+
+namespace {
+
+bool StartHeadless(const std::string&, std::string&) { return true; }
+void PumpHeadless(int64_t) {}
+void ShutDownHeadless() {}
+
+constexpr FrontEnd Headless{"headless", false, 0.0, StartHeadless, PumpHeadless, ShutDownHeadless};
+
+}  // namespace
+
+const FrontEnd& HeadlessFrontEnd() { return Headless; }
+
+#ifndef TANDREL_HAVE_SDL
+const FrontEnd* WindowFrontEnd() { return nullptr; }
+#endif
+
+}  // namespace host

@@ -1,0 +1,59 @@
+// The input pump. See pump.h.
+#include "platform/host/pump.h"
+
+#include <chrono>
+#include <thread>
+
+#include "platform/host/keyboard_input.h"
+#include "platform/host/script.h"
+#include "platform/pc/input_pump.h"
+
+namespace host {
+
+namespace {
+
+constexpr auto PausePollInterval = std::chrono::milliseconds(5);
+
+const FrontEnd* frontEnd = nullptr;
+int64_t nextWorkAt = 0;
+
+// Whether anything can still end a pause: the host's keys, or script events yet to run.
+bool PauseCanEnd() { return frontEnd->hostInput || !ScriptFinished(); }
+
+void Pump() {
+    const int64_t now = MonotonicNanoseconds();
+    if (now < nextWorkAt) return;
+    nextWorkAt = now + PumpIntervalNanoseconds;
+    PumpWork();
+}
+
+}  // namespace
+
+int64_t MonotonicNanoseconds() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void InstallPump(const FrontEnd& chosen) {
+    frontEnd = &chosen;
+    nextWorkAt = 0;
+    pc::SetInputPump(Pump);
+}
+
+void RemovePump() {
+    pc::SetInputPump(nullptr);
+    frontEnd = nullptr;
+}
+
+void PumpWork() {
+    if (!frontEnd) return;
+    frontEnd->pump(MonotonicNanoseconds());
+    AdvanceScript();
+    while (KeyboardPaused() && PauseCanEnd()) {
+        std::this_thread::sleep_for(PausePollInterval);
+        frontEnd->pump(MonotonicNanoseconds());
+        AdvanceScript();
+    }
+}
+
+}  // namespace host

@@ -1,0 +1,66 @@
+// Input scripts: a text file of input events that drives the emulated keyboard and mouse, in either
+// front end (TANDREL_SCRIPT names it).
+//
+// One event per line; blank lines and comments (from a '#' at the start of a line or after a blank)
+// are ignored; commands and names ignore case:
+//
+//   down KEY            the key goes down          up KEY        the key comes up
+//   type KEY            down, then up
+//   move DX DY          mouse motion in mickeys (whole numbers, right and down positive)
+//   press BUTTON        left, right or middle goes down; release BUTTON: comes up
+//   wait N ticks        until N BIOS ticks (about 18.2 a second) have passed
+//   wait N frames       until the program has started N more presentations
+//   screenshot FILE     writes the display as a PNG (the rest of the line is the file name)
+//
+// KEY is SDL's scancode name without its prefix (A, 1, RETURN, ESCAPE, LSHIFT, RCTRL, RALT, F5, UP,
+// KP_7, KP_ENTER, LEFTBRACKET, ...), the PC key table's name (Enter, Left Shift, Home (grey),
+// Enter (keypad)), or one of ENTER, ESC, SHIFT, CTRL, ALT, INS, DEL, PGUP, PGDN, NUMLOCK.
+//
+// The whole file is checked before the program runs: the first malformed line is refused with its
+// line number and nothing runs. The script then advances from the input pump, that is on the
+// program's own accesses to the keyboard, mouse and clock: the events up to the next wait run at once,
+// and a wait starts when it is reached. When the script ends, the program goes on as it would with no
+// input: a script for a program that ends on input (fpsbench ends its browsing on the right button)
+// ends with the events that finish it.
+//
+// Owns: the loaded script and its progress. Calls: host/keyboard_input, host/mouse_input, host/png,
+// pc's clock and display memory (tick count, presentations started).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/host/keymap.h"
+
+namespace host {
+
+enum class ScriptCommand { KeyDown, KeyUp, TypeKey, Move, ButtonDown, ButtonUp, WaitTicks, WaitFrames, Screenshot };
+
+struct ScriptEvent {
+    ScriptCommand command = ScriptCommand::WaitTicks;
+    int line = 0;
+    HostKey key = 0;           // KeyDown, KeyUp, TypeKey
+    int dx = 0, dy = 0;        // Move, mickeys
+    uint8_t buttons = 0;       // ButtonDown, ButtonUp: bit 0 left, 1 right, 2 middle
+    uint32_t count = 0;        // WaitTicks, WaitFrames
+    std::string path;          // Screenshot
+};
+
+// Parses a script. On the first malformed line returns false with "line N: problem" in `error`.
+bool ParseScript(std::string_view text, std::vector<ScriptEvent>& events, std::string& error);
+
+// Reads and parses the file `path` and makes it the running script. On failure returns false with
+// "input script PATH, line N: problem" (or why the file cannot be read) in `error`; nothing is loaded.
+bool LoadScript(const std::string& path, std::string& error);
+// Makes `events` the running script, from its first event.
+void RunScript(std::vector<ScriptEvent> events);
+void ClearScript();
+
+// Runs the events due now: up to the next wait that has not yet passed. Called from the input pump.
+void AdvanceScript();
+bool ScriptLoaded();
+bool ScriptFinished();  // true also when no script is loaded
+
+}  // namespace host

@@ -1,0 +1,107 @@
+// Display memory (see display_memory.h): the adapter's 4 MB, the pace that limits how fast programs
+// write to it, and the count of presentations started.
+//
+// Owns: the memory, the pace schedule, the presentation count, the scan line length. Calls: the host
+// settings (the pace at reset).
+#include "platform/pc/display_memory.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "platform/settings.h"
+
+namespace pc {
+namespace {
+
+std::vector<uint8_t> memory(DisplayMemorySize);
+uint32_t scanLineBytes = 1;
+uint64_t presentations = 0;
+PaceSchedule pace;
+int64_t sleptNanoseconds = 0;
+
+int64_t MonotonicNanoseconds() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The bytes of a run from `offset` that fall inside display memory.
+uint32_t BytesInside(uint32_t offset, uint32_t count) {
+    if (offset >= DisplayMemorySize) return 0;
+    return std::min(count, DisplayMemorySize - offset);
+}
+
+void KeepPace(uint32_t bytes) {
+    if (pace.bytesPerSecond <= 0) return;
+    const int64_t delay = PaceDelay(pace, MonotonicNanoseconds(), bytes);
+    if (delay <= 0) return;
+    std::this_thread::sleep_for(std::chrono::nanoseconds(delay));
+    sleptNanoseconds += delay;
+}
+
+}  // namespace
+
+void WriteDisplayMemory(uint32_t offset, const void* source, uint32_t count) {
+    if (offset == 0 && count >= scanLineBytes) ++presentations;
+    KeepPace(count);
+    const uint32_t inside = BytesInside(offset, count);
+    if (inside > 0) std::memcpy(memory.data() + offset, source, inside);
+}
+
+void ReadDisplayMemory(uint32_t offset, void* destination, uint32_t count) {
+    const uint32_t inside = BytesInside(offset, count);
+    if (inside > 0) std::memcpy(destination, memory.data() + offset, inside);
+    std::memset(static_cast<uint8_t*>(destination) + inside, 0, count - inside);
+}
+
+void FillDisplayMemory(uint32_t offset, uint32_t count, uint8_t value) {
+    const uint32_t inside = BytesInside(offset, count);
+    if (inside > 0) std::memset(memory.data() + offset, value, inside);
+}
+
+void SetDisplayScanLineBytes(uint32_t bytes) { scanLineBytes = std::max<uint32_t>(bytes, 1); }
+
+const uint8_t* DisplayMemoryView() { return memory.data(); }
+
+uint64_t PresentationsStarted() { return presentations; }
+
+void SetDisplayPace(double bytesPerSecond) {
+    pace = PaceSchedule{};
+    pace.bytesPerSecond = bytesPerSecond > 0 ? bytesPerSecond : 0;
+}
+
+double DisplayPace() { return pace.bytesPerSecond; }
+int64_t PaceSleptNanoseconds() { return sleptNanoseconds; }
+
+// A token bucket: credit grows with the time passed at the pace's rate, up to a burst's worth, and
+// each write spends its bytes. A write that overdraws sleeps until the debt is paid, unless the debt
+// is under the minimum sleep: then it is carried and a later write pays it.
+int64_t PaceDelay(PaceSchedule& schedule, int64_t nowNanoseconds, uint32_t bytes) {
+    if (schedule.bytesPerSecond <= 0) return 0;
+    const double burst = schedule.bytesPerSecond * PaceBurstSeconds;
+    if (!schedule.started) {
+        schedule.started = true;
+        schedule.credit = burst;
+    } else if (nowNanoseconds > schedule.lastNanoseconds) {
+        const double earned = double(nowNanoseconds - schedule.lastNanoseconds) * 1e-9 * schedule.bytesPerSecond;
+        schedule.credit = std::min(burst, schedule.credit + earned);
+    }
+    schedule.lastNanoseconds = std::max(schedule.lastNanoseconds, nowNanoseconds);
+    schedule.credit -= bytes;
+    if (schedule.credit >= 0) return 0;
+    const double debtSeconds = -schedule.credit / schedule.bytesPerSecond;
+    if (debtSeconds < PaceMinimumSleepSeconds) return 0;
+    return int64_t(debtSeconds * 1e9);
+}
+
+void ResetDisplayMemory() {
+    std::fill(memory.begin(), memory.end(), 0);
+    scanLineBytes = 1;
+    presentations = 0;
+    sleptNanoseconds = 0;
+    SetDisplayPace(platform::Settings().paceBytesPerSecond);
+}
+
+}  // namespace pc

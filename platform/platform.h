@@ -1,0 +1,43 @@
+// The platform's start-up: what a program calls first.
+//
+// platform::Start(argc, argv) puts the emulated PC together on this host:
+//   1. reads the host settings (TANDREL_*; a malformed one: its message on stderr, exit code 255);
+//   2. takes the command line (rtl::SetArguments) and seeds the random generator (TANDREL_SEED);
+//   3. checks the input script (TANDREL_SCRIPT; a malformed line: its number and the problem on
+//      stderr, exit code 255, nothing runs);
+//   4. opens the front end: the SDL2 window when TANDREL_DISPLAY=window, headless when headless; by
+//      default the window when SDL2 is built in and $DISPLAY or $WAYLAND_DISPLAY is set, headless
+//      otherwise. A window that cannot open falls back to headless with a note on stderr;
+//   5. settles what the front end decides: a mouse (the window has one; headless only with
+//      TANDREL_MOUSE=1 or an input script) and the display memory pace (the window: a mid-1990s PCI
+//      display adapter, host::WindowPaceBytesPerSecond; headless: unpaced; TANDREL_PACE overrides both);
+//   6. resets the PC (pc::Reset) and installs the input pump;
+//   7. starts the Graph unit (graph::StartGraphUnit);
+//   8. installs the run-time finalizer, which writes the end-of-program picture (TANDREL_SCREENSHOT)
+//      and shuts the front end down after the exit chain.
+//
+// Owns: the front end in use. Calls: the host settings, rtl (arguments, RandSeed, Halt, finalizer),
+// pc (Reset), graph (StartGraphUnit), host (front ends, pump, script, PNG).
+#pragma once
+
+#include "platform/settings.h"
+
+namespace platform {
+
+void Start(int argc, char** argv);
+
+// --- The start-up's decisions, for tests ----------------------------------------------------------
+
+enum class FrontEndKind { Window, Headless };
+
+// Which front end to open: the setting, else the window when one is built in and the host has a
+// display.
+FrontEndKind ChooseFrontEnd(DisplayChoice choice, bool windowBuiltIn, bool hostHasDisplay);
+// Whether $DISPLAY or $WAYLAND_DISPLAY is set (and not empty).
+bool HostHasDisplay();
+// TANDREL_MOUSE when set (1 or 0); otherwise present with the host's pointer or with a script.
+int ResolveMousePresent(int setting, bool hostInput, bool scriptGiven);
+// TANDREL_PACE when set (0 unpaced); otherwise the front end's default.
+double ResolvePace(double setting, double frontEndDefault);
+
+}  // namespace platform

@@ -1,0 +1,40 @@
+// The command-line arguments. See args.h.
+//
+// Owns the arguments (converted once, at SetArguments). Calls the code page module and the host's
+// /proc/self/exe.
+#include "platform/rtl/args.h"
+
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "platform/rtl/codepage.h"
+
+namespace rtl {
+
+namespace {
+
+std::vector<std::string> arguments;  // ParamStr(1) .. ParamStr(ParamCount)
+
+std::string ProgramPath() {
+    std::error_code failed;
+    const std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", failed);
+    return failed ? std::string() : Utf8ToCp866(path.string());
+}
+
+}  // namespace
+
+void SetArguments(int argc, const char* const* argv) {
+    arguments.clear();
+    for (int i = 1; i < argc; ++i) arguments.push_back(Utf8ToCp866(argv[i]));
+}
+
+int ParamCount() { return static_cast<int>(arguments.size()); }
+
+std::string ParamStr(int i) {
+    if (i == 0) return ProgramPath();
+    if (i < 0 || i > ParamCount()) return "";
+    return arguments[i - 1];
+}
+
+}  // namespace rtl

@@ -1,0 +1,102 @@
+// Files as a DOS program uses them: untyped files of fixed-size records, and text files of lines.
+//
+// A file variable is bound to a name with Assign, opened with Reset (reading), Rewrite (writing, the
+// file created or emptied) or Append (text: writing at the end), and closed with Close. Names are
+// code page 866 in DOS form: they are converted to UTF-8 for the host and a backslash separates
+// folders as a slash does. Every operation goes to the host at once (nothing is held back in memory),
+// so what a program wrote is in the file even when a run-time error ends it before Close.
+//
+// Errors. A failing operation raises the run-time error with the DOS code while I/O checking is on
+// (the default). With checking off the code is kept for IOResult, and every further file operation
+// does nothing until IOResult has been read. Codes: 2 file not found, 3 path not found (the folder is
+// missing), 4 too many open files, 5 access denied (also: a directory, an existing target of Rename),
+// 12 a record size of 0, 100 a read error or an untyped read past the end, 101 a write error (a full
+// disk), 102 a file never assigned, 103 a file not open, 104 reading a file opened for writing, 105
+// writing a file opened for reading, 150 a write-protected (read-only) file system.
+//
+// Owns the I/O checking switch, the pending error code and the injected failure of tests. Calls the
+// exit module (run-time errors), the code page module (names) and the host's POSIX file calls.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace rtl {
+
+enum class FileMode { NotAssigned, Closed, Input, Output };
+
+// What untyped and text files share: the name and the host's handle.
+struct FileBase {
+    std::string name;  // code page 866, as given to Assign
+    FileMode mode = FileMode::NotAssigned;
+    int handle = -1;   // the host's file descriptor while open
+};
+
+// An untyped file of records of `recordSize` bytes.
+struct File : FileBase {
+    uint32_t recordSize = 128;
+};
+
+// A text file: lines ended by CR LF (LF alone is accepted when reading).
+struct TextFile : FileBase {
+    std::string readBuffer;  // bytes read from the host and not yet taken by ReadLn
+    size_t readPosition = 0;
+};
+
+// --- Untyped files --------------------------------------------------------------------------------
+
+void Assign(File& f, const std::string& name);
+void Reset(File& f, uint32_t recordSize = 128);    // open an existing file for reading
+void Rewrite(File& f, uint32_t recordSize = 128);  // create or empty a file for writing
+
+// Reads (writes) `count` records. Without `done`, fewer than `count` records is an error (100 on
+// reading, 101 on writing); with it, `done` gets the number of whole records moved and the end of
+// the file is no error.
+void BlockRead(File& f, void* buffer, uint32_t count, uint32_t* done = nullptr);
+void BlockWrite(File& f, const void* buffer, uint32_t count, uint32_t* done = nullptr);
+
+void Seek(File& f, uint32_t record);
+uint32_t FilePos(File& f);   // in records
+uint32_t FileSize(File& f);  // in whole records
+bool Eof(File& f);
+void Truncate(File& f);      // cuts the file at the current position
+void Close(File& f);
+
+// --- Text files -----------------------------------------------------------------------------------
+
+void Assign(TextFile& t, const std::string& name);
+void Reset(TextFile& t);    // open an existing file for reading
+void Rewrite(TextFile& t);  // create or empty a file for writing
+void Append(TextFile& t);   // open an existing file for writing at its end
+
+// Reads one line without its line end. Like a short string it holds at most 255 characters: the
+// rest of a longer line is skipped. At the end of the file it gives "".
+void ReadLn(TextFile& t, std::string& line);
+void Write(TextFile& t, const std::string& text);
+void WriteLn(TextFile& t, const std::string& text = "");  // the text and CR LF
+bool Eof(TextFile& t);
+void Close(TextFile& t);
+
+// --- Either kind, by name (the file is closed) ----------------------------------------------------
+
+void Erase(FileBase& f);
+void Rename(FileBase& f, const std::string& newName);  // the file variable takes the new name
+
+// --- Error checking -------------------------------------------------------------------------------
+
+void SetIOChecks(bool on);
+bool IOChecks();
+
+// The code of the last failing operation while checking was off, 0 if none; reading it clears it.
+int IOResult();
+
+// --- For tests ------------------------------------------------------------------------------------
+
+// Makes the next call to the host (open, read, write, seek, close, delete, rename, truncate) fail with
+// `errnoValue`, as a full disk (ENOSPC) or a failing drive (EIO) would.
+void FailNextFileOperation(int errnoValue);
+
+// Checking on, no pending error, no injected failure.
+void ResetFileState();
+
+}  // namespace rtl

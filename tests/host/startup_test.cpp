@@ -1,0 +1,223 @@
+// The platform's start-up: its decisions (front end, mouse, pace), the window's placement of the
+// display, the refusals of bad settings and scripts, and the end-of-program picture.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/host/frontend.h"
+#include "platform/host/scaling.h"
+#include "platform/pc/display_memory.h"
+#include "platform/pc/input_pump.h"
+#include "platform/pc/mouse_driver.h"
+#include "platform/platform.h"
+#include "platform/rtl/exit.h"
+#include "support/test_machine.h"
+
+namespace {
+
+using platform::DisplayChoice;
+using platform::FrontEndKind;
+
+// --- Decisions -----------------------------------------------------------------------------------
+
+TEST(StartupDecisions, TheFrontEndFollowsTheSettingThenTheHost) {
+    struct Case {
+        DisplayChoice choice;
+        bool windowBuiltIn, hostDisplay;
+        FrontEndKind expected;
+    };
+    for (const Case& c : {Case{DisplayChoice::Automatic, true, true, FrontEndKind::Window},
+                          Case{DisplayChoice::Automatic, true, false, FrontEndKind::Headless},
+                          Case{DisplayChoice::Automatic, false, true, FrontEndKind::Headless},
+                          Case{DisplayChoice::Window, false, false, FrontEndKind::Window},  // falls back later
+                          Case{DisplayChoice::Headless, true, true, FrontEndKind::Headless}})
+        EXPECT_EQ(platform::ChooseFrontEnd(c.choice, c.windowBuiltIn, c.hostDisplay), c.expected)
+            << int(c.choice) << c.windowBuiltIn << c.hostDisplay;
+}
+
+TEST(StartupDecisions, AMouseComesWithTheHostsPointerOrAScript) {
+    EXPECT_EQ(platform::ResolveMousePresent(-1, true, false), 1);
+    EXPECT_EQ(platform::ResolveMousePresent(-1, false, true), 1);
+    EXPECT_EQ(platform::ResolveMousePresent(-1, false, false), 0);
+    EXPECT_EQ(platform::ResolveMousePresent(0, true, true), 0);
+    EXPECT_EQ(platform::ResolveMousePresent(1, false, false), 1);
+}
+
+TEST(StartupDecisions, ThePaceIsTheSettingOrTheFrontEndsDefault) {
+    EXPECT_EQ(platform::ResolvePace(-1, host::WindowPaceBytesPerSecond), host::WindowPaceBytesPerSecond);
+    EXPECT_EQ(platform::ResolvePace(-1, host::HeadlessFrontEnd().defaultPaceBytesPerSecond), 0);
+    EXPECT_EQ(platform::ResolvePace(0, host::WindowPaceBytesPerSecond), 0);
+    EXPECT_EQ(platform::ResolvePace(5e6, 0), 5e6);
+    if (const host::FrontEnd* window = host::WindowFrontEnd()) {
+        EXPECT_EQ(window->defaultPaceBytesPerSecond, host::WindowPaceBytesPerSecond);
+    }
+}
+
+// fpsbench's presentation at 640 x 480 through the pace's schedule: 307 200 bytes a frame in the
+// 8-byte moves of its banked copy, each move taking 2 ns, the writer sleeping what the pace asks.
+double PacedPresentationsPerSecond(double bytesPerSecond, int frames) {
+    pc::PaceSchedule schedule;
+    schedule.bytesPerSecond = bytesPerSecond;
+    int64_t now = 0;
+    constexpr uint32_t Move = 8, FrameBytes = 640 * 480;
+    for (int f = 0; f < frames; ++f)
+        for (uint32_t done = 0; done < FrameBytes; done += Move) now += pc::PaceDelay(schedule, now, Move) + 2;
+    return frames / (double(now) * 1e-9);
+}
+
+TEST(DisplayPace, TheWindowsDefaultGivesFpsbenchSixtyToOneHundredTwentyFrames) {
+    const double expected = host::WindowPaceBytesPerSecond / (640.0 * 480.0);
+    const double measured = PacedPresentationsPerSecond(host::WindowPaceBytesPerSecond, 300);
+    EXPECT_NEAR(measured, expected, expected * 0.10);
+    EXPECT_GE(measured, 60.0);
+    EXPECT_LE(measured, 120.0);
+    const double slow = PacedPresentationsPerSecond(3'072'000, 30);  // a setting of 10 frames a second
+    EXPECT_NEAR(slow, 10.0, 1.0);
+}
+
+TEST(DisplayPace, UnpacedWritesNeverWait) {
+    pc::PaceSchedule schedule;
+    for (int i = 0; i < 100000; ++i) ASSERT_EQ(pc::PaceDelay(schedule, 0, 65536), 0);
+}
+
+// --- Placing the display in the window ----------------------------------------------------------
+
+TEST(WindowScaling, TheDefaultIsTheLargestWholeScaleThatFitsAtLeastTwiceFor640x480) {
+    struct Case {
+        int width, height, desktopWidth, desktopHeight, scale;
+    };
+    for (const Case& c : {Case{640, 480, 1920, 1080, 2}, Case{640, 480, 3840, 2160, 4}, Case{640, 480, 1024, 768, 2},
+                          Case{320, 200, 1920, 1080, 5}, Case{1024, 768, 1920, 1080, 1}, Case{2048, 1536, 1920, 1080, 1},
+                          Case{800, 600, 2560, 1440, 2}})
+        EXPECT_EQ(host::DefaultWindowScale(c.width, c.height, c.desktopWidth, c.desktopHeight), c.scale)
+            << c.width << "x" << c.height << " on " << c.desktopWidth << "x" << c.desktopHeight;
+}
+
+TEST(WindowScaling, TheDisplayKeepsItsAspectWithBlackBars) {
+    struct Case {
+        int outputWidth, outputHeight;
+        host::DisplayRect rect;
+    };
+    for (const Case& c : {Case{1280, 960, {0, 0, 1280, 960, 2}}, Case{1920, 1080, {320, 60, 1280, 960, 2}},
+                          Case{1000, 1000, {180, 260, 640, 480, 1}}, Case{2000, 1000, {360, 20, 1280, 960, 2}},
+                          Case{320, 480, {0, 120, 320, 240, 1}}, Case{640, 240, {160, 0, 320, 240, 1}}}) {
+        const host::DisplayRect r = host::FitDisplay(c.outputWidth, c.outputHeight, 640, 480);
+        EXPECT_EQ((std::vector<int>{r.x, r.y, r.width, r.height, r.scale}),
+                  (std::vector<int>{c.rect.x, c.rect.y, c.rect.width, c.rect.height, c.rect.scale}))
+            << c.outputWidth << "x" << c.outputHeight;
+    }
+}
+
+// --- Start ---------------------------------------------------------------------------------------
+
+class StartTest : public test::MachineTest {
+protected:
+    void SetUp() override {
+        MachineTest::SetUp();
+        for (const char* name : Variables) {
+            const char* value = std::getenv(name);
+            saved_.push_back(value ? std::optional<std::string>(value) : std::nullopt);
+            unsetenv(name);
+        }
+        setenv("TANDREL_DISPLAY", "headless", 1);
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("tandrel-start-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+    }
+    void TearDown() override {
+        for (size_t i = 0; i < std::size(Variables); ++i) {
+            if (saved_[i]) setenv(Variables[i], saved_[i]->c_str(), 1);
+            else unsetenv(Variables[i]);
+        }
+        rtl::SetFinalizer(nullptr);
+        std::filesystem::remove_all(folder_);
+        MachineTest::TearDown();
+    }
+    // Starts the platform as a program would; the exit code when it refused to start, else -1.
+    int StartProgram() {
+        char name[] = "testprogram";
+        char* argv[] = {name, nullptr};
+        try {
+            platform::Start(1, argv);
+        } catch (const rtl::ProgramEnded& ended) {
+            return ended.exitCode;
+        }
+        return -1;
+    }
+    std::string File(const std::string& name, const std::string& text) {
+        const std::string path = (folder_ / name).string();
+        std::ofstream(path) << text;
+        return path;
+    }
+    static constexpr const char* Variables[] = {"TANDREL_DISPLAY", "TANDREL_MOUSE",      "TANDREL_PACE",
+                                                "TANDREL_SCRIPT",  "TANDREL_SCREENSHOT", "TANDREL_HEAP_MB"};
+    std::vector<std::optional<std::string>> saved_;
+    std::filesystem::path folder_;
+};
+
+TEST_F(StartTest, HeadlessHasNoMouseAndNoPaceUnlessTheSettingsAsk) {
+    platform::Settings().mousePresent = 1;  // what the fixture left: the start-up reads its own
+    ASSERT_EQ(StartProgram(), -1);
+    EXPECT_FALSE(pc::MousePresent());
+    EXPECT_EQ(pc::DisplayPace(), 0);
+    EXPECT_NE(pc::CurrentInputPump(), nullptr);
+
+    setenv("TANDREL_MOUSE", "1", 1);
+    setenv("TANDREL_PACE", "1000000", 1);
+    ASSERT_EQ(StartProgram(), -1);
+    EXPECT_TRUE(pc::MousePresent());
+    EXPECT_EQ(pc::DisplayPace(), 1e6);
+}
+
+TEST_F(StartTest, AScriptGivesAMouse) {
+    setenv("TANDREL_SCRIPT", File("input.txt", "wait 1 ticks\npress right\n").c_str(), 1);
+    ASSERT_EQ(StartProgram(), -1);
+    EXPECT_TRUE(pc::MousePresent());
+}
+
+TEST_F(StartTest, AMalformedSettingEndsTheProgramWith255) {
+    setenv("TANDREL_HEAP_MB", "lots", 1);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(StartProgram(), 255);
+    const std::string message = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(message.rfind("tandrel: TANDREL_HEAP_MB", 0), 0u) << message;
+    EXPECT_EQ(pc::CurrentInputPump(), nullptr);  // nothing was started
+}
+
+TEST_F(StartTest, AMalformedScriptIsRefusedWithItsLineAndNothingRuns) {
+    const std::string path = File("input.txt", "wait 1 ticks\npress top\n");
+    setenv("TANDREL_SCRIPT", path.c_str(), 1);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(StartProgram(), 255);
+    const std::string message = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(message, "tandrel: input script " + path + ", line 2: 'press' needs a button: left, right or middle\n");
+    EXPECT_EQ(pc::CurrentInputPump(), nullptr);
+}
+
+TEST_F(StartTest, TheEndOfProgramPictureIsWrittenAfterTheExitChain) {
+    const std::string picture = (folder_ / "end.png").string();
+    setenv("TANDREL_SCREENSHOT", picture.c_str(), 1);
+    ASSERT_EQ(StartProgram(), -1);
+    EXPECT_FALSE(std::filesystem::exists(picture));
+    EXPECT_THROW(rtl::Halt(0), rtl::ProgramEnded);
+    EXPECT_TRUE(std::filesystem::exists(picture));
+    EXPECT_GT(std::filesystem::file_size(picture), 100u);
+    EXPECT_EQ(pc::CurrentInputPump(), nullptr);  // the front end is gone
+}
+
+TEST_F(StartTest, AnEndOfProgramPictureThatCannotBeWrittenIsReported) {
+    setenv("TANDREL_SCREENSHOT", (folder_ / "missing" / "end.png").string().c_str(), 1);
+    ASSERT_EQ(StartProgram(), -1);
+    ::testing::internal::CaptureStderr();
+    EXPECT_THROW(rtl::Halt(0), rtl::ProgramEnded);
+    const std::string message = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(message.find("end-of-program picture not written"), std::string::npos) << message;
+}
+
+}  // namespace

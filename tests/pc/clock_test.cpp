@@ -1,0 +1,161 @@
+// The BIOS tick count and the CMOS clock on the manual clock and on a test's clock source.
+#include "platform/pc/clock.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+#include "platform/pc/bios_data.h"
+#include "platform/pc/input_pump.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/memory.h"
+#include "support/test_machine.h"
+
+namespace {
+
+using ClockTest = test::MachineTest;
+
+constexpr int64_t Second = 1'000'000'000;
+
+uint32_t TickCount() { return pc::MemL(pc::bios::Segment, pc::bios::TimerTicks); }
+
+uint8_t Cmos(uint8_t index) {
+    pc::PortOut(0x70, index);
+    return pc::PortIn(0x71);
+}
+
+struct TickCase {
+    pc::ClockTime time;
+    uint32_t ticks;
+};
+
+class TickTest : public ClockTest, public ::testing::WithParamInterface<TickCase> {};
+
+TEST_P(TickTest, TicksAreSecondsSinceMidnightTimesThePitRate) {
+    EXPECT_EQ(pc::TicksAtTime(GetParam().time), GetParam().ticks);
+    pc::UseManualClock(test::TestDate, GetParam().time);
+    EXPECT_EQ(TickCount(), GetParam().ticks);
+}
+
+INSTANTIATE_TEST_SUITE_P(Times, TickTest,
+                         ::testing::Values(TickCase{{0, 0, 0, 0}, 0},
+                                           TickCase{{0, 0, 0, 54'925'401}, 0},    // just before the first tick
+                                           TickCase{{0, 0, 0, 54'925'402}, 1},
+                                           TickCase{{12, 0, 0, 0}, 786'521},
+                                           TickCase{{12, 0, 1, 0}, 786'539},
+                                           TickCase{{23, 45, 59, 0}, 1'557'730},
+                                           TickCase{{23, 59, 59, 0}, 1'573'024},
+                                           // the count never reaches 1800h:00B0h = 1 573 040
+                                           TickCase{{23, 59, 59, 999'999'999}, 1'573'039}));
+
+TEST_F(ClockTest, TheCountFollowsTheClockAndRestartsAtMidnight) {
+    pc::UseManualClock({2026, 3, 14}, {23, 59, 59, 0});
+    EXPECT_EQ(TickCount(), 1'573'024u);
+    EXPECT_EQ(pc::MemB(pc::bios::Segment, pc::bios::MidnightFlag), 0);
+    pc::AdvanceManualClock(2 * Second);
+    EXPECT_EQ(TickCount(), 18u);  // 00:00:01
+    EXPECT_EQ(pc::MemB(pc::bios::Segment, pc::bios::MidnightFlag), 1);
+    EXPECT_EQ(Cmos(0x07), 0x15);
+    EXPECT_EQ(Cmos(0x06), 1);  // Sunday
+    pc::SetMemB(pc::bios::Segment, pc::bios::MidnightFlag, 0);  // a program takes note of it
+    pc::AdvanceManualClock(Second);
+    EXPECT_EQ(pc::MemB(pc::bios::Segment, pc::bios::MidnightFlag), 0);
+}
+
+TEST_F(ClockTest, EveryByteAndWidthOfTheCountSeesTheCurrentTime) {
+    pc::UseManualClock(test::TestDate, {12, 0, 0, 0});  // 786 521 = 000C:0059h
+    EXPECT_EQ(pc::MemW(pc::bios::Segment, pc::bios::TimerTicks), 0x0059);
+    EXPECT_EQ(pc::MemB(pc::bios::Segment, pc::bios::TimerTicks + 2), 0x0C);
+    pc::AdvanceManualClock(Second);  // 786 539 = 000C:006Bh
+    EXPECT_EQ(pc::MemB(pc::bios::Segment, pc::bios::TimerTicks), 0x6B);
+    uint32_t viaSelector = 0;
+    pc::DosMemGet(pc::bios::Linear(pc::bios::TimerTicks), &viaSelector, 4);
+    EXPECT_EQ(viaSelector, 786'539u);
+}
+
+TEST_F(ClockTest, AReadStepEndsALoopWaitingForTheNextTick) {
+    pc::UseManualClock(test::TestDate, {0, 0, 0, 0});  // tick 0 begins
+    pc::SetManualClockReadStep(10'000'000);            // 10 ms a read
+    const uint8_t start = pc::MemB(pc::bios::Segment, pc::bios::TimerTicks);  // at 10 ms
+    int reads = 0;
+    while (pc::MemB(pc::bios::Segment, pc::bios::TimerTicks) == start) ASSERT_LT(++reads, 100);
+    EXPECT_EQ(reads, 4);  // 20 to 50 ms still in tick 0; the read at 60 ms sees tick 1
+    EXPECT_EQ(pc::CurrentTickCount(), 1u);
+}
+
+TEST_F(ClockTest, TheManualClockCrossesMonthAndYearEnds) {
+    pc::UseManualClock({2025, 12, 31}, {23, 59, 59, 0});
+    pc::AdvanceManualClock(Second);
+    EXPECT_EQ(pc::CurrentDateTime().date.year, 2026);
+    EXPECT_EQ(Cmos(0x09), 0x26);
+    EXPECT_EQ(Cmos(0x08), 0x01);
+    EXPECT_EQ(Cmos(0x07), 0x01);
+    pc::UseManualClock({2024, 2, 28}, {12, 0, 0, 0});
+    pc::AdvanceManualClock(86'400 * Second);
+    EXPECT_EQ(pc::CurrentDateTime().date.day, 29);  // a leap year
+    pc::AdvanceManualClock(-2 * 86'400 * Second);
+    EXPECT_EQ(pc::CurrentDateTime().date.day, 27);
+}
+
+TEST_F(ClockTest, CmosRegistersGiveTheDateAndTimeInBcd) {
+    pc::UseManualClock({2026, 3, 14}, {23, 45, 59, 0});
+    const std::vector<std::pair<uint8_t, uint8_t>> registers = {
+        {0x00, 0x59}, {0x02, 0x45}, {0x04, 0x23}, {0x06, 0x07},  // Saturday
+        {0x07, 0x14}, {0x08, 0x03}, {0x09, 0x26}, {0x32, 0x20}, {0x0B, 0x02}};
+    for (const auto& [index, value] : registers) EXPECT_EQ(Cmos(index), value) << int(index);
+    EXPECT_EQ(Cmos(0x80 | 0x07), 0x14);  // bit 7 of the index masks NMI and is no part of it
+}
+
+pc::LocalDateTime FixedClock() { return {{1999, 12, 31}, {8, 30, 15, 0}}; }
+
+TEST_F(ClockTest, AClockSourceDrivesTheCountAndTheCmosUntilPutBack) {
+    pc::SetHostClock(FixedClock);
+    EXPECT_FALSE(pc::ManualClockInUse());
+    EXPECT_EQ(Cmos(0x09), 0x99);
+    EXPECT_EQ(Cmos(0x32), 0x19);
+    EXPECT_EQ(TickCount(), pc::TicksAtTime({8, 30, 15, 0}));
+
+    pc::SetHostClock(nullptr);  // the host's local time
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const int year = local.tm_year % 100;
+    EXPECT_EQ(Cmos(0x09), uint8_t((year / 10) << 4 | year % 10));
+    EXPECT_LT(TickCount(), pc::TicksPerDay);
+}
+
+TEST_F(ClockTest, Interrupt1AhReadsTheCountAndClearsTheMidnightFlag) {
+    pc::UseManualClock({2026, 3, 14}, {23, 59, 59, 0});
+    pc::AdvanceManualClock(2 * Second);
+    const pc::Registers first = Call(0x1A, 0x0000);
+    EXPECT_EQ(first.cx, 0);
+    EXPECT_EQ(first.dx, 18);
+    EXPECT_EQ(first.al, 1);
+    EXPECT_EQ(Call(0x1A, 0x0000).al, 0);
+    const pc::Registers date = Call(0x1A, 0x0400);
+    EXPECT_EQ(date.cx, 0x2026);
+    EXPECT_EQ(date.dx, 0x0315);
+}
+
+int pumpCalls = 0;
+void PumpThatReadsTheClock() {
+    ++pumpCalls;
+    TickCount();  // must not call the pump again
+}
+
+TEST_F(ClockTest, ClockReadsLetTheFrontEndsInputInWithoutReentering) {
+    pumpCalls = 0;
+    pc::SetInputPump(PumpThatReadsTheClock);
+    TickCount();
+    Cmos(0x00);
+    pc::MemB(pc::bios::Segment, 0x6A);  // beside the count: no clock read
+    EXPECT_EQ(pumpCalls, 2);
+}
+
+TEST_F(ClockTest, DayOfWeekCountsFromSunday) {
+    EXPECT_EQ(pc::DayOfWeek({2026, 3, 15}), 1);
+    EXPECT_EQ(pc::DayOfWeek({2000, 1, 1}), 7);
+    EXPECT_EQ(pc::DayOfWeek({1970, 1, 1}), 5);
+}
+
+}  // namespace

@@ -1,0 +1,231 @@
+// The virtual screen driver: installation, removal and presentation.
+//
+// Owns the buffer (from the run-time heap), the saved Graph hooks and the linear frame buffer's
+// descriptor. Calls Graph (largest coordinates, hooks, viewport, VESA mode information), the video
+// BIOS (4F05h bank switching), DPMI (the descriptor) and the selectors of display memory.
+#include "vscreen/driver.h"
+
+#include <algorithm>
+
+#include "platform/pc/machine.h"
+#include "platform/pc/memory.h"
+#include "platform/rtl/exit.h"
+#include "platform/rtl/heap.h"
+#include "vscreen/driver_state.h"
+
+#ifndef TANDREL_PRESENT_UNIT
+#define TANDREL_PRESENT_UNIT 4
+#endif
+
+using vscreen::driver;
+
+namespace {
+
+constexpr unsigned PresentUnit = TANDREL_PRESENT_UNIT;
+static_assert(PresentUnit == 4 || PresentUnit == 8, "the presentation moves 4 or 8 bytes at a time");
+
+constexpr uint32_t BankSize = 0x10000;
+
+vscreen::HookSet savedHooks{};
+
+// Nothing is installed yet: the keyboard poll may present before any installation succeeded.
+void PresentNothing(int16_t, int16_t, uint8_t) {}
+
+// ---- Graph's hooks --------------------------------------------------------------------------------
+
+vscreen::HookSet CurrentGraphHooks() {
+    return {graph::DirectPutPixel, graph::GetPixel,    graph::PutPixel, graph::SetActivePage,
+            graph::GetScanLine,    graph::PatternLine, graph::HLine,    graph::VLine};
+}
+
+void SetGraphHooks(const vscreen::HookSet& hooks) {
+    graph::DirectPutPixel = hooks.directPutPixel;
+    graph::GetPixel = hooks.getPixel;
+    graph::PutPixel = hooks.putPixel;
+    graph::SetActivePage = hooks.setActivePage;
+    graph::GetScanLine = hooks.getScanLine;
+    graph::PatternLine = hooks.patternLine;
+    graph::HLine = hooks.hLine;
+    graph::VLine = hooks.vLine;
+}
+
+// ---- DPMI -----------------------------------------------------------------------------------------
+
+pc::Registers Dpmi(uint16_t function, pc::Registers regs = {}) {
+    regs.ax = function;
+    pc::Intr(0x31, regs);
+    return regs;
+}
+
+// Maps `size` bytes of the linear frame buffer and gives them a descriptor. Each failing step is the
+// run-time error its caller reports; setting the limit may fail unreported.
+uint16_t SetUpLinearFrameBuffer(uint32_t physical, uint32_t size) {
+    pc::Registers map;
+    map.bx = physical >> 16, map.cx = physical & 0xFFFF;
+    map.si = size >> 16, map.di = size & 0xFFFF;
+    map = Dpmi(0x0800, map);
+    if (map.carry) rtl::RunError(rtl::error::PhysicalMappingFailed);
+    const uint32_t linear = (uint32_t{map.bx} << 16) | map.cx;
+
+    pc::Registers alloc;
+    alloc.cx = 1;
+    alloc = Dpmi(0x0000, alloc);
+    if (alloc.carry) rtl::RunError(rtl::error::DescriptorAllocationFailed);
+    const uint16_t selector = alloc.ax;
+
+    pc::Registers base;
+    base.bx = selector, base.cx = linear >> 16, base.dx = linear & 0xFFFF;
+    if (Dpmi(0x0007, base).carry) rtl::RunError(rtl::error::DescriptorBaseFailed);
+
+    pc::Registers limit;
+    const uint32_t last = size - 1;
+    limit.bx = selector, limit.cx = last >> 16, limit.dx = last & 0xFFFF;
+    Dpmi(0x0008, limit);
+    return selector;
+}
+
+void FreeDescriptor(uint16_t selector) {
+    pc::Registers regs;
+    regs.bx = selector;
+    Dpmi(0x0001, regs);
+}
+
+// ---- Presentation ---------------------------------------------------------------------------------
+
+// Bytes per display scan line: the mode information's figure, the display width when a mode has none.
+uint32_t DisplayBytesPerLine() {
+    const uint16_t b = graph::VesaModeInfo().BytesPerScanLine;
+    return b != 0 ? b : uint32_t(driver.displayMaxX) + 1;
+}
+
+// The first source byte of a presentation, or nullptr when the origin or page is outside what can be
+// presented (then the display keeps what it shows).
+const uint8_t* PresentationSource(int16_t x, int16_t y, uint8_t page) {
+    if (driver.buffer == nullptr || page >= driver.pageCount) return nullptr;
+    if (x < 0 || x > driver.width - (driver.displayMaxX + 1)) return nullptr;
+    if (y < 0 || y > driver.height - (driver.displayMaxY + 1)) return nullptr;
+    return driver.buffer + (int32_t{page} * driver.height + y) * driver.width + x;
+}
+
+// Moves `bytes` (whole units) from the program's memory to `offset` of `selector`. The one copy
+// routine of both builds: Unit is the width of one move.
+template <unsigned Unit>
+void MoveUnits(uint16_t selector, uint32_t offset, const uint8_t* source, uint32_t bytes) {
+    static_assert((Unit & (Unit - 1)) == 0);
+    pc::SegWrite(selector, offset, source, bytes - bytes % Unit);
+}
+
+void SelectBank(uint16_t bank) {
+    pc::Registers regs;
+    regs.ax = 0x4F05;
+    regs.bx = 0;  // set window A
+    regs.dx = bank;
+    pc::Intr(0x10, regs);
+}
+
+}  // namespace
+
+PresentScreenProc PresentScreen = PresentNothing;
+
+// Through the 64 KB window at A0000h. Only the destination's low 16 bits advance, so it wraps within
+// the window; whenever they are 0 (at the start and after each 64 KB) the next bank is selected. Moves
+// never straddle a bank because the bytes per line are a multiple of the unit, and so is 64 KB.
+void PresentBanked(int16_t x, int16_t y, uint8_t page) {
+    const uint8_t* source = PresentationSource(x, y, page);
+    if (source == nullptr) return;
+    const uint32_t bytesPerLine = DisplayBytesPerLine();
+    const uint16_t window = pc::DosMemSelector();
+    uint16_t bank = 0;
+    uint32_t destination = 0;  // low 16 bits of the address within the window
+    for (int row = 0; row <= driver.displayMaxY; ++row, source += driver.width) {
+        for (uint32_t done = 0; done < bytesPerLine;) {
+            if (destination == 0) SelectBank(bank++);
+            const uint32_t run = std::min(bytesPerLine - done, BankSize - destination);
+            MoveUnits<PresentUnit>(window, pc::VgaWindowBase + destination, source + done, run);
+            done += run;
+            destination = (destination + run) % BankSize;
+        }
+    }
+}
+
+// Through the descriptor of the linear frame buffer, one block move per display row.
+void PresentLinear(int16_t x, int16_t y, uint8_t page) {
+    const uint8_t* source = PresentationSource(x, y, page);
+    if (source == nullptr || driver.linearSelector == 0) return;
+    const uint32_t bytesPerLine = DisplayBytesPerLine();
+    for (int row = 0; row <= driver.displayMaxY; ++row, source += driver.width)
+        MoveUnits<PresentUnit>(driver.linearSelector, row * bytesPerLine, source, bytesPerLine);
+}
+
+// ---- Installation ---------------------------------------------------------------------------------
+
+namespace {
+
+// A requested size becomes a width: at least the display's, rounded up to a multiple of 4.
+int16_t VirtualSize(int16_t requestedMax, int16_t displayMax) {
+    const int wanted = std::clamp<int>(std::max(requestedMax, displayMax), 0, MaxVirtualSize);
+    return static_cast<int16_t>((wanted + 3) & ~3);
+}
+
+void AllocateBuffer(uint8_t pages) {
+    const int64_t bytes = int64_t{driver.width} * driver.height * pages;
+    // A buffer whose size a signed 32-bit number cannot hold cannot be had either.
+    if (bytes > INT32_MAX) rtl::RunError(rtl::error::HeapOverflow);
+    driver.buffer = static_cast<uint8_t*>(rtl::GetMem(static_cast<uint32_t>(bytes)));
+    driver.bufferBytes = static_cast<uint32_t>(bytes);
+}
+
+void ChoosePresentation(bool forceBanked) {
+    const uint32_t physical = graph::VesaModeInfo().PhysBasePtr;
+    if (physical == 0 || forceBanked) {
+        PresentScreen = PresentBanked;
+        driver.linearSelector = 0;
+        return;
+    }
+    const uint32_t displayBytes = (uint32_t(driver.displayMaxX) + 1) * (uint32_t(driver.displayMaxY) + 1);
+    driver.linearSelector = SetUpLinearFrameBuffer(physical, displayBytes);
+    PresentScreen = PresentLinear;
+}
+
+}  // namespace
+
+bool InstallVirtualScreen(int16_t virtualMaxX, int16_t virtualMaxY, uint8_t pages, bool forceBanked) {
+    if (graph::GetMaxColor() != 255 || driver.buffer != nullptr) return false;
+    if (pages == 0) pages = 1;  // at least one page
+
+    driver.displayMaxX = graph::GetMaxX();
+    driver.displayMaxY = graph::GetMaxY();
+    driver.width = VirtualSize(virtualMaxX, driver.displayMaxX);
+    driver.height = VirtualSize(virtualMaxY, driver.displayMaxY);
+    graph::SetMaxCoordinates(driver.width - 1, driver.height - 1);
+    driver.pageCount = pages;
+    driver.activePageLine = 0;
+
+    AllocateBuffer(pages);
+    savedHooks = CurrentGraphHooks();
+    SetGraphHooks(vscreen::VirtualScreenHooks());
+    graph::SetViewPort(0, 0, driver.width - 1, driver.height - 1, true);
+    ChoosePresentation(forceBanked);
+    return true;
+}
+
+void RemoveVirtualScreen() {
+    if (driver.buffer == nullptr) return;
+    rtl::FreeMem(driver.buffer, driver.bufferBytes);
+    driver.buffer = nullptr;
+    driver.bufferBytes = 0;
+    graph::SetMaxCoordinates(driver.displayMaxX, driver.displayMaxY);
+    SetGraphHooks(savedHooks);
+    graph::SetViewPort(0, 0, driver.displayMaxX, driver.displayMaxY, true);
+    if (driver.linearSelector != 0) FreeDescriptor(driver.linearSelector);
+    driver.linearSelector = 0;
+}
+
+uint8_t* VirtualBuffer() { return driver.buffer; }
+uint8_t PageCount() { return driver.pageCount; }
+int16_t VirtualWidth() { return driver.width; }
+int16_t VirtualHeight() { return driver.height; }
+int16_t DisplayMaxX() { return driver.displayMaxX; }
+int16_t DisplayMaxY() { return driver.displayMaxY; }
+int32_t ActivePageLine() { return driver.activePageLine; }
+uint16_t LinearSelector() { return driver.linearSelector; }

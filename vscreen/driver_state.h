@@ -1,0 +1,44 @@
+// The virtual screen driver's state, shared by the driver (driver.cpp) and its drawing routines
+// (primitives.cpp) and by nothing else: the rest of the system reads it through driver.h.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/graph/graph.h"
+
+namespace vscreen {
+
+struct DriverState {
+    uint8_t* buffer = nullptr;  // nullptr: not installed
+    uint32_t bufferBytes = 0;
+    uint8_t pageCount = 0;
+    int16_t displayMaxX = 0;
+    int16_t displayMaxY = 0;
+    int16_t width = 0;   // VirtualWidth
+    int16_t height = 0;  // VirtualHeight
+    int32_t activePageLine = 0;  // wider than a coordinate: page * height may pass 32767
+    uint16_t linearSelector = 0;
+};
+
+extern DriverState driver;
+
+// The byte of absolute point (x, y) on the active page.
+inline uint8_t* PixelAddress(int x, int y) {
+    return driver.buffer + (static_cast<int32_t>(y) + driver.activePageLine) * driver.width + x;
+}
+
+// The eight hook routines, in the order the driver saves and installs them.
+struct HookSet {
+    graph::DirectPutPixelProc directPutPixel;
+    graph::GetPixelProc getPixel;
+    graph::PutPixelProc putPixel;
+    graph::SetActivePageProc setActivePage;
+    graph::GetScanLineProc getScanLine;
+    graph::PatternLineProc patternLine;
+    graph::HLineProc hLine;
+    graph::VLineProc vLine;
+};
+
+HookSet VirtualScreenHooks();
+
+}  // namespace vscreen

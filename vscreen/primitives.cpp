@@ -1,0 +1,146 @@
+// The virtual screen's drawing routines: the eight Graph driver hooks, writing and reading the buffer
+// in main memory.
+//
+// Every pixel Graph draws or reads while the virtual screen is installed passes through here. The
+// routines read Graph's state (viewport, colour, write mode, background colour, fill pattern) and keep
+// none of their own except the active page. Graph sets the current colour to the fill colour around
+// the PatternLine calls of its fills, so PatternLine paints set bits in the current colour. They write the buffer directly and call no other hook:
+// Graph's own defaults call DirectPutPixel once per pixel, which is what makes a large virtual screen
+// slow without them. They never touch display memory.
+#include <cstring>
+
+#include "vscreen/driver_state.h"
+
+namespace vscreen {
+
+DriverState driver;
+
+namespace {
+
+// ---- Write modes ----------------------------------------------------------------------------------
+
+// The colour a span stores: NotPut stores the complement, every mode combines it as the mode says.
+uint8_t SpanColour(uint8_t colour, uint8_t writeMode) {
+    return writeMode == graph::NotPut ? static_cast<uint8_t>(~colour) : colour;
+}
+
+uint8_t Combine(uint8_t stored, uint8_t colour, uint8_t writeMode) {
+    switch (writeMode) {
+        case graph::XORPut: return stored ^ colour;
+        case graph::OrPut: return stored | colour;
+        case graph::AndPut: return stored & colour;
+        default: return colour;  // CopyPut, NotPut (colour already complemented), unknown modes
+    }
+}
+
+// Stores `count` pixels from `first`, `step` bytes apart, combined with `colour` by `writeMode`.
+void CombineRun(uint8_t* first, int32_t count, int32_t step, uint8_t colour, uint8_t writeMode) {
+    const bool combines =
+        writeMode == graph::XORPut || writeMode == graph::OrPut || writeMode == graph::AndPut;
+    if (!combines && step == 1) {
+        std::memset(first, colour, count);  // the 32-bit grouped store of a plain span
+        return;
+    }
+    for (int32_t i = 0; i < count; ++i, first += step) *first = Combine(*first, colour, writeMode);
+}
+
+// ---- Clipping -------------------------------------------------------------------------------------
+
+struct Span {
+    int x1, x2, y;  // absolute, x1 <= x2
+};
+
+// Orders and translates a horizontal span; with the clip flag on, cuts it to the viewport. Returns
+// false when nothing of it remains.
+bool ClipHorizontal(int16_t x1, int16_t x2, int16_t y, Span& span) {
+    const graph::ViewPortType& vp = graph::CurrentViewPort();
+    if (x1 > x2) std::swap(x1, x2);
+    span = {x1 + vp.x1, x2 + vp.x1, y + vp.y1};
+    if (!vp.clip) return true;
+    if (span.y < vp.y1 || span.y > vp.y2 || span.x2 < vp.x1 || span.x1 > vp.x2) return false;
+    span.x1 = std::max(span.x1, static_cast<int>(vp.x1));
+    span.x2 = std::min(span.x2, static_cast<int>(vp.x2));
+    return true;
+}
+
+// ---- The hooks ------------------------------------------------------------------------------------
+
+void VirtualDirectPutPixel(int16_t x, int16_t y) {
+    uint8_t* pixel = PixelAddress(x, y);
+    const uint8_t mode = graph::CurrentWriteMode();
+    *pixel = Combine(*pixel, SpanColour(graph::CurrentColor(), mode), mode);
+}
+
+void VirtualPutPixel(int16_t x, int16_t y, uint16_t colour) {
+    const graph::ViewPortType& vp = graph::CurrentViewPort();
+    const int ax = x + vp.x1, ay = y + vp.y1;
+    if (vp.clip && (ax < vp.x1 || ax > vp.x2 || ay < vp.y1 || ay > vp.y2)) return;
+    *PixelAddress(ax, ay) = static_cast<uint8_t>(colour);  // the write mode does not apply
+}
+
+uint16_t VirtualGetPixel(int16_t x, int16_t y) {
+    const graph::ViewPortType& vp = graph::CurrentViewPort();
+    return *PixelAddress(x + vp.x1, y + vp.y1);
+}
+
+void VirtualGetScanLine(int16_t x1, int16_t x2, int16_t y, uint16_t* data) {
+    const graph::ViewPortType& vp = graph::CurrentViewPort();
+    if (x1 > x2) return;  // the ends are not reordered
+    const uint8_t* pixel = PixelAddress(x1 + vp.x1, y + vp.y1);
+    for (int x = x1; x <= x2; ++x) *data++ = *pixel++;
+}
+
+void VirtualHLine(int16_t x1, int16_t x2, int16_t y) {
+    Span span;
+    if (!ClipHorizontal(x1, x2, y, span)) return;
+    const uint8_t mode = graph::CurrentWriteMode();
+    CombineRun(PixelAddress(span.x1, span.y), span.x2 - span.x1 + 1, 1,
+               SpanColour(graph::CurrentColor(), mode), mode);
+}
+
+void VirtualVLine(int16_t x, int16_t y1, int16_t y2) {
+    const graph::ViewPortType& vp = graph::CurrentViewPort();
+    if (y1 > y2) std::swap(y1, y2);
+    int ax = x + vp.x1, top = y1 + vp.y1, bottom = y2 + vp.y1;
+    if (vp.clip) {
+        if (ax < vp.x1 || ax > vp.x2 || bottom < vp.y1 || top > vp.y2) return;
+        top = std::max(top, static_cast<int>(vp.y1));
+        bottom = std::min(bottom, static_cast<int>(vp.y2));
+    }
+    const uint8_t mode = graph::CurrentWriteMode();
+    CombineRun(PixelAddress(ax, top), bottom - top + 1, driver.width,
+               SpanColour(graph::CurrentColor(), mode), mode);
+}
+
+// Fills a span with the current fill pattern. The pattern row counts the viewport's top twice (the
+// absolute line plus the top): with a viewport at the top of the screen it is the absolute line
+// mod 8. The horizontal phase starts at the span's first (clipped) pixel. Always copied.
+void VirtualPatternLine(int16_t x1, int16_t x2, int16_t y) {
+    Span span;
+    if (!ClipHorizontal(x1, x2, y, span)) return;
+    const int row = (span.y + graph::CurrentViewPort().y1) & 7;
+    const uint8_t bits = graph::CurrentFillPattern()[row];
+    uint8_t colours[8];
+    for (int j = 0; j < 8; ++j)
+        colours[j] = (bits & (0x80 >> j)) ? graph::CurrentColor() : graph::CurrentBkColor();
+
+    uint8_t* pixel = PixelAddress(span.x1, span.y);
+    int32_t count = span.x2 - span.x1 + 1;
+    for (; count >= 8; count -= 8, pixel += 8) std::memcpy(pixel, colours, 8);
+    std::memcpy(pixel, colours, count);
+}
+
+// Pages past the last are refused: the product would address memory outside the buffer.
+void VirtualSetActivePage(uint16_t page) {
+    if (page >= driver.pageCount) return;
+    driver.activePageLine = int32_t{page} * driver.height;
+}
+
+}  // namespace
+
+HookSet VirtualScreenHooks() {
+    return {VirtualDirectPutPixel, VirtualGetPixel,    VirtualPutPixel, VirtualSetActivePage,
+            VirtualGetScanLine,    VirtualPatternLine, VirtualHLine,    VirtualVLine};
+}
+
+}  // namespace vscreen
