@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "platform/pc/dpmi_client.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/memory.h"
 #include "platform/rtl/exit.h"
@@ -26,68 +27,21 @@ static_assert(PresentUnit == 4 || PresentUnit == 8, "the presentation moves 4 or
 
 constexpr uint32_t BankSize = 0x10000;
 
-vscreen::HookSet savedHooks{};
+graph::DriverHooks savedHooks{};  // the hooks found at installation
 
 // Nothing is installed yet: the keyboard poll may present before any installation succeeded.
 void PresentNothing(int16_t, int16_t, uint8_t) {}
 
-// ---- Graph's hooks --------------------------------------------------------------------------------
-
-vscreen::HookSet CurrentGraphHooks() {
-    return {graph::DirectPutPixel, graph::GetPixel,    graph::PutPixel, graph::SetActivePage,
-            graph::GetScanLine,    graph::PatternLine, graph::HLine,    graph::VLine};
-}
-
-void SetGraphHooks(const vscreen::HookSet& hooks) {
-    graph::DirectPutPixel = hooks.directPutPixel;
-    graph::GetPixel = hooks.getPixel;
-    graph::PutPixel = hooks.putPixel;
-    graph::SetActivePage = hooks.setActivePage;
-    graph::GetScanLine = hooks.getScanLine;
-    graph::PatternLine = hooks.patternLine;
-    graph::HLine = hooks.hLine;
-    graph::VLine = hooks.vLine;
-}
-
-// ---- DPMI -----------------------------------------------------------------------------------------
-
-pc::Registers Dpmi(uint16_t function, pc::Registers regs = {}) {
-    regs.ax = function;
-    pc::Intr(0x31, regs);
-    return regs;
-}
-
 // Maps `size` bytes of the linear frame buffer and gives them a descriptor. Each failing step is the
 // run-time error its caller reports; setting the limit may fail unreported.
 uint16_t SetUpLinearFrameBuffer(uint32_t physical, uint32_t size) {
-    pc::Registers map;
-    map.bx = physical >> 16, map.cx = physical & 0xFFFF;
-    map.si = size >> 16, map.di = size & 0xFFFF;
-    map = Dpmi(0x0800, map);
-    if (map.carry) rtl::RunError(rtl::error::PhysicalMappingFailed);
-    const uint32_t linear = (uint32_t{map.bx} << 16) | map.cx;
-
-    pc::Registers alloc;
-    alloc.cx = 1;
-    alloc = Dpmi(0x0000, alloc);
-    if (alloc.carry) rtl::RunError(rtl::error::DescriptorAllocationFailed);
-    const uint16_t selector = alloc.ax;
-
-    pc::Registers base;
-    base.bx = selector, base.cx = linear >> 16, base.dx = linear & 0xFFFF;
-    if (Dpmi(0x0007, base).carry) rtl::RunError(rtl::error::DescriptorBaseFailed);
-
-    pc::Registers limit;
-    const uint32_t last = size - 1;
-    limit.bx = selector, limit.cx = last >> 16, limit.dx = last & 0xFFFF;
-    Dpmi(0x0008, limit);
+    uint32_t linear = 0;
+    uint16_t selector = 0;
+    if (!pc::dpmi::MapPhysicalAddress(physical, size, linear)) rtl::RunError(rtl::error::PhysicalMappingFailed);
+    if (!pc::dpmi::AllocateDescriptor(selector)) rtl::RunError(rtl::error::DescriptorAllocationFailed);
+    if (!pc::dpmi::SetSegmentBase(selector, linear)) rtl::RunError(rtl::error::DescriptorBaseFailed);
+    pc::dpmi::SetSegmentLimit(selector, size - 1);
     return selector;
-}
-
-void FreeDescriptor(uint16_t selector) {
-    pc::Registers regs;
-    regs.bx = selector;
-    Dpmi(0x0001, regs);
 }
 
 // ---- Presentation ---------------------------------------------------------------------------------
@@ -202,8 +156,8 @@ bool InstallVirtualScreen(int16_t virtualMaxX, int16_t virtualMaxY, uint8_t page
     driver.activePageLine = 0;
 
     AllocateBuffer(pages);
-    savedHooks = CurrentGraphHooks();
-    SetGraphHooks(vscreen::VirtualScreenHooks());
+    savedHooks = graph::CurrentHooks();
+    graph::SetHooks(vscreen::VirtualScreenHooks());
     graph::SetViewPort(0, 0, driver.width - 1, driver.height - 1, true);
     ChoosePresentation(forceBanked);
     return true;
@@ -215,9 +169,9 @@ void RemoveVirtualScreen() {
     driver.buffer = nullptr;
     driver.bufferBytes = 0;
     graph::SetMaxCoordinates(driver.displayMaxX, driver.displayMaxY);
-    SetGraphHooks(savedHooks);
+    graph::SetHooks(savedHooks);
     graph::SetViewPort(0, 0, driver.displayMaxX, driver.displayMaxY, true);
-    if (driver.linearSelector != 0) FreeDescriptor(driver.linearSelector);
+    if (driver.linearSelector != 0) pc::dpmi::FreeDescriptor(driver.linearSelector);
     driver.linearSelector = 0;
 }
 

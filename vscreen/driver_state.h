@@ -27,18 +27,7 @@ inline uint8_t* PixelAddress(int x, int y) {
     return driver.buffer + (static_cast<int32_t>(y) + driver.activePageLine) * driver.width + x;
 }
 
-// The eight hook routines, in the order the driver saves and installs them.
-struct HookSet {
-    graph::DirectPutPixelProc directPutPixel;
-    graph::GetPixelProc getPixel;
-    graph::PutPixelProc putPixel;
-    graph::SetActivePageProc setActivePage;
-    graph::GetScanLineProc getScanLine;
-    graph::PatternLineProc patternLine;
-    graph::HLineProc hLine;
-    graph::VLineProc vLine;
-};
-
-HookSet VirtualScreenHooks();
+// The eight hook routines of the virtual screen.
+graph::DriverHooks VirtualScreenHooks();
 
 }  // namespace vscreen

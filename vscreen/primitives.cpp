@@ -138,7 +138,7 @@ void VirtualSetActivePage(uint16_t page) {
 
 }  // namespace
 
-HookSet VirtualScreenHooks() {
+graph::DriverHooks VirtualScreenHooks() {
     return {VirtualDirectPutPixel, VirtualGetPixel,    VirtualPutPixel, VirtualSetActivePage,
             VirtualGetScanLine,    VirtualPatternLine, VirtualHLine,    VirtualVLine};
 }

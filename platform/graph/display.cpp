@@ -1,20 +1,17 @@
 // Graph, inside: the library's own access to display memory. See display.h.
 //
-// Calls vesa.h, pc::Intr (int 31h, the DPMI host) and the selector access of platform/pc/memory.h.
+// Calls vesa.h, the DPMI host (platform/pc/dpmi_client.h) and the selector access of platform/pc/memory.h.
 #include "platform/graph/display.h"
 
 #include <optional>
 
+#include "platform/pc/dpmi_client.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/memory.h"
 
 namespace graph::display {
 
 namespace {
-
-constexpr uint8_t DpmiInterrupt = 0x31;
-constexpr uint16_t DpmiAllocateDescriptors = 0x0000, DpmiFreeDescriptor = 0x0001, DpmiSetSegmentBase = 0x0007,
-                   DpmiSetSegmentLimit = 0x0008, DpmiMapPhysicalAddress = 0x0800;
 
 struct Display {
     bool open = false;
@@ -29,45 +26,14 @@ struct Display {
 
 Display display;
 
-uint16_t High(uint32_t value) { return static_cast<uint16_t>(value >> 16); }
-uint16_t Low(uint32_t value) { return static_cast<uint16_t>(value); }
-
-bool Dpmi(pc::Registers& regs) {
-    pc::Intr(DpmiInterrupt, regs);
-    return !regs.carry;
-}
-
-void FreeDescriptor(uint16_t selector) {
-    pc::Registers regs;
-    regs.ax = DpmiFreeDescriptor;
-    regs.bx = selector;
-    Dpmi(regs);
-}
-
 // Maps `size` bytes of the frame buffer at `physical` and gives them a descriptor of their own.
 // Returns its selector, or 0 (with nothing left allocated) when any step fails.
 uint16_t MapLinearFrameBuffer(uint32_t physical, uint32_t size) {
-    pc::Registers map;
-    map.ax = DpmiMapPhysicalAddress;
-    map.bx = High(physical), map.cx = Low(physical);
-    map.si = High(size), map.di = Low(size);
-    if (!Dpmi(map)) return 0;
-    const uint32_t linear = uint32_t{map.bx} << 16 | map.cx;
-
-    pc::Registers allocate;
-    allocate.ax = DpmiAllocateDescriptors;
-    allocate.cx = 1;
-    if (!Dpmi(allocate)) return 0;
-    const uint16_t selector = allocate.ax;
-
-    pc::Registers base;
-    base.ax = DpmiSetSegmentBase;
-    base.bx = selector, base.cx = High(linear), base.dx = Low(linear);
-    pc::Registers limit;
-    limit.ax = DpmiSetSegmentLimit;
-    limit.bx = selector, limit.cx = High(size - 1), limit.dx = Low(size - 1);
-    if (!Dpmi(base) || !Dpmi(limit)) {
-        FreeDescriptor(selector);
+    uint32_t linear = 0;
+    uint16_t selector = 0;
+    if (!pc::dpmi::MapPhysicalAddress(physical, size, linear) || !pc::dpmi::AllocateDescriptor(selector)) return 0;
+    if (!pc::dpmi::SetSegmentBase(selector, linear) || !pc::dpmi::SetSegmentLimit(selector, size - 1)) {
+        pc::dpmi::FreeDescriptor(selector);
         return 0;
     }
     return selector;
@@ -108,7 +74,7 @@ bool Open(const vesa::FoundMode& found) {
     const bool linear = next.linearSelector != 0;
     if (!linear && !WindowUsable(found.info)) return false;
     if (!vesa::SetMode(found.info.ModeNumber, linear)) {
-        if (linear) FreeDescriptor(next.linearSelector);
+        if (linear) pc::dpmi::FreeDescriptor(next.linearSelector);
         return false;
     }
     next.windowBytes = uint32_t{found.info.WinSize} << 10;
@@ -119,7 +85,7 @@ bool Open(const vesa::FoundMode& found) {
 }
 
 void Close() {
-    if (display.linearSelector != 0) FreeDescriptor(display.linearSelector);
+    if (display.linearSelector != 0) pc::dpmi::FreeDescriptor(display.linearSelector);
     display = Display{};
 }
 

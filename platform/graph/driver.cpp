@@ -89,7 +89,9 @@ void OwnVLine(int16_t x, int16_t y1, int16_t y2) {
     for (int32_t y = run.from; y <= run.to; ++y) DirectPutPixel(Short(run.at), Short(y));
 }
 
-// The pattern row is chosen by the absolute line, its phase by the span's first (clipped) pixel.
+// Set bits take the current colour (the fills make it the fill colour around their calls), clear
+// bits the background colour, both copied. The pattern row is chosen by the absolute line, its phase
+// by the span's first (clipped) pixel.
 void OwnPatternLine(int16_t x1, int16_t x2, int16_t y) {
     Run run{x1, x2, y};
     if (!ClipHorizontal(run)) return;
@@ -97,7 +99,7 @@ void OwnPatternLine(int16_t x1, int16_t x2, int16_t y) {
     const detail::Pen callerPen = detail::ReplacePen({});
     for (int32_t x = run.from; x <= run.to; ++x) {
         const bool set = row & (0x80 >> ((x - run.from) & 7));
-        detail::ReplacePen({set ? CurrentFillColor() : CurrentBkColor(), CopyPut});
+        detail::ReplacePen({set ? callerPen.color : CurrentBkColor(), CopyPut});
         DirectPutPixel(Short(x), Short(run.at));
     }
     detail::ReplacePen(callerPen);
@@ -122,15 +124,24 @@ PatternLineProc PatternLine = OwnPatternLine;
 GetScanLineProc GetScanLine = OwnGetScanLine;
 SetActivePageProc SetActivePage = OwnSetActivePage;
 
+DriverHooks CurrentHooks() {
+    return {DirectPutPixel, GetPixel, PutPixel, SetActivePage, GetScanLine, PatternLine, HLine, VLine};
+}
+
+void SetHooks(const DriverHooks& hooks) {
+    DirectPutPixel = hooks.directPutPixel;
+    GetPixel = hooks.getPixel;
+    PutPixel = hooks.putPixel;
+    SetActivePage = hooks.setActivePage;
+    GetScanLine = hooks.getScanLine;
+    PatternLine = hooks.patternLine;
+    HLine = hooks.hLine;
+    VLine = hooks.vLine;
+}
+
 void detail::InstallOwnHooks() {
-    DirectPutPixel = OwnDirectPutPixel;
-    PutPixel = OwnPutPixel;
-    GetPixel = OwnGetPixel;
-    HLine = OwnHLine;
-    VLine = OwnVLine;
-    PatternLine = OwnPatternLine;
-    GetScanLine = OwnGetScanLine;
-    SetActivePage = OwnSetActivePage;
+    SetHooks({OwnDirectPutPixel, OwnGetPixel, OwnPutPixel, OwnSetActivePage, OwnGetScanLine, OwnPatternLine,
+              OwnHLine, OwnVLine});
 }
 
 }  // namespace graph

@@ -145,6 +145,22 @@ extern PatternLineProc PatternLine;
 extern GetScanLineProc GetScanLine;
 extern SetActivePageProc SetActivePage;
 
+// All eight hooks at once, in the order a replacement saves and installs them.
+struct DriverHooks {
+    DirectPutPixelProc directPutPixel;
+    GetPixelProc getPixel;
+    PutPixelProc putPixel;
+    SetActivePageProc setActivePage;
+    GetScanLineProc getScanLine;
+    PatternLineProc patternLine;
+    HLineProc hLine;
+    VLineProc vLine;
+    bool operator==(const DriverHooks&) const = default;
+};
+
+DriverHooks CurrentHooks();
+void SetHooks(const DriverHooks& hooks);
+
 // --- Library state, as hook routines read it --------------------------------------------------------
 
 const ViewPortType& CurrentViewPort();

@@ -174,10 +174,10 @@ TEST_F(HooksTest, TheOwnSpanRoutinesCallDirectPutPixelOncePerPixel) {
 
     seen.clear();
     SetBkColor(1);
-    SetFillStyle(InterleaveFill, 9);  // row 0 is CCh: 1100 1100
+    SetFillStyle(InterleaveFill, 9);  // row 0 is CCh: 1100 1100; set bits take the current colour
     PatternLine(0, 7, 0);
     ASSERT_EQ(seen.size(), 8u);
-    const uint8_t colours[8] = {9, 9, 1, 1, 9, 9, 1, 1};
+    const uint8_t colours[8] = {4, 4, 1, 1, 4, 4, 1, 1};
     for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(seen[i].color, colours[i]) << i;
         EXPECT_EQ(seen[i].writeMode, CopyPut) << i;
@@ -228,7 +228,8 @@ TEST_F(HooksTest, OwnSpansAreCutToTheViewportWhenClipping) {
 
 TEST_F(HooksTest, OwnPatternLineTakesTheAbsoluteRowAndStartsThePhaseAtTheClippedFirstPixel) {
     const FillPatternType rows = {0x01, 0xF0, 0x02, 0x04, 0xC3, 0x10, 0x20, 0x40};
-    SetFillPattern(rows, 7);
+    SetFillPattern(rows, 9);
+    SetColor(7);
     SetBkColor(2);
     SetViewPort(10, 3, 100, 100, true);
     PatternLine(-3, 9, 6);  // absolute line 9: row 1 (F0h), first pixel at absolute 10

@@ -11,26 +11,14 @@ namespace {
 
 using namespace graph;
 
-struct HookValues {
-    DirectPutPixelProc direct = DirectPutPixel;
-    PutPixelProc put = PutPixel;
-    GetPixelProc get = GetPixel;
-    HLineProc h = HLine;
-    VLineProc v = VLine;
-    PatternLineProc pattern = PatternLine;
-    GetScanLineProc scan = GetScanLine;
-    SetActivePageProc page = SetActivePage;
-    bool operator==(const HookValues&) const = default;
-};
-
 TEST_F(VirtualScreenTest, IsRefusedOutsideA256ColourModeAndChangesNothing) {
     StartGraphics(D4bit, m640x480);
-    const HookValues before;
+    const DriverHooks before = CurrentHooks();
     const uint32_t freeBefore = rtl::MemAvail();
     EXPECT_FALSE(InstallVirtualScreen(2000, 2000, 1, false));
     EXPECT_EQ(GetMaxX(), 639);
     EXPECT_EQ(GetMaxY(), 479);
-    EXPECT_TRUE(HookValues{} == before);
+    EXPECT_TRUE(CurrentHooks() == before);
     EXPECT_EQ(rtl::MemAvail(), freeBefore);
     EXPECT_EQ(VirtualBuffer(), nullptr);
 }
@@ -75,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Requests, VirtualScreenSizes,
 
 TEST_F(VirtualScreenTest, ViewportCoversTheVirtualScreenAndRemovalGivesTheDisplayBack) {
     StartGraphics();
-    const HookValues libraryHooks;
+    const DriverHooks libraryHooks = CurrentHooks();
     const uint32_t freeBefore = rtl::MemAvail();
     const int descriptorsBefore = pc::AllocatedDescriptorCount();  // Graph's own, for its LFB access
     ASSERT_TRUE(InstallVirtualScreen(2000, 2000, 1, false));
@@ -87,7 +75,15 @@ TEST_F(VirtualScreenTest, ViewportCoversTheVirtualScreenAndRemovalGivesTheDispla
     EXPECT_EQ(vp.x2, 1999);
     EXPECT_EQ(vp.y2, 1999);
     EXPECT_TRUE(vp.clip);
-    EXPECT_FALSE(HookValues{} == libraryHooks);
+    const DriverHooks installed = CurrentHooks();  // all eight replaced
+    EXPECT_NE(installed.directPutPixel, libraryHooks.directPutPixel);
+    EXPECT_NE(installed.getPixel, libraryHooks.getPixel);
+    EXPECT_NE(installed.putPixel, libraryHooks.putPixel);
+    EXPECT_NE(installed.setActivePage, libraryHooks.setActivePage);
+    EXPECT_NE(installed.getScanLine, libraryHooks.getScanLine);
+    EXPECT_NE(installed.patternLine, libraryHooks.patternLine);
+    EXPECT_NE(installed.hLine, libraryHooks.hLine);
+    EXPECT_NE(installed.vLine, libraryHooks.vLine);
 
     const uint16_t selector = LinearSelector();
     ASSERT_NE(selector, 0);
@@ -98,7 +94,7 @@ TEST_F(VirtualScreenTest, ViewportCoversTheVirtualScreenAndRemovalGivesTheDispla
     GetViewSettings(vp);
     EXPECT_EQ(vp.x2, 639);
     EXPECT_EQ(vp.y2, 479);
-    EXPECT_TRUE(HookValues{} == libraryHooks);
+    EXPECT_TRUE(CurrentHooks() == libraryHooks);
     EXPECT_EQ(rtl::MemAvail(), freeBefore);
     EXPECT_EQ(pc::AllocatedDescriptorCount(), descriptorsBefore);
     EXPECT_EQ(LinearSelector(), 0);

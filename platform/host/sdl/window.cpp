@@ -1,9 +1,11 @@
 // The SDL2 window front end: the display in a real window, with the host's keyboard and pointer.
 //
 // It behaves as a good PC emulator's window does:
-// - Display memory is shown at the host's refresh rate (the desktop's, 60 Hz when it does not say),
-//   from the input pump: the program never waits on the window, and every busy loop that polls the
-//   keyboard, the mouse or the clock keeps the window alive. No vertical sync: a present never blocks.
+// - Display memory is shown at the host's refresh rate (the desktop's, 60 Hz when it does not say).
+//   The program never waits on the window: the pump (on the program's own accesses to the keyboard,
+//   mouse and clock) only copies display memory and its 256 colours into a frame and takes the input
+//   that has come; a window thread of its own owns everything SDL does (events, conversion, upload,
+//   present, no vertical sync), so a slow desktop costs the program nothing.
 // - Whole-number scaling, aspect kept, black bars (host/scaling); resizable; Alt+Enter toggles full
 //   screen. When the program sets a graphics mode of another size the window takes that mode's
 //   default size (unless it is full screen or maximised). A text-mode screen is shown blank.
@@ -19,14 +21,27 @@
 //   normal end.
 // The hotkeys (Ctrl+F5, Ctrl+F10, Alt+Enter) belong to the window and do not reach the program.
 //
-// Owns: the SDL window, renderer and texture; the capture and full-screen states; the frame clock.
+// Two threads meet here, through one mutex: the program's thread (the pump: frames out, input in,
+// and everything that touches the emulated PC) and the window thread (everything SDL).
+//
+// Owns: the window thread, the SDL window, renderer and texture, the frame handed between the
+// threads, the queue of host input, the capture and full-screen states, the frame clock.
 // Calls: SDL2, host (display view, scaling, keyboard and mouse input, screenshots), rtl::Halt.
 #include "platform/host/sdl/window.h"
 
 #include <SDL.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <future>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/host/display_view.h"
 #include "platform/host/frontend.h"
@@ -46,7 +61,49 @@ namespace {
 
 constexpr int DefaultRefreshHz = 60;
 constexpr int64_t NanosecondsPerSecond = 1'000'000'000;
+constexpr auto EventPollInterval = std::chrono::milliseconds(2);
 constexpr int InitialModeWidth = 640, InitialModeHeight = 480;  // the size most programs set
+
+// --- Between the threads --------------------------------------------------------------------------
+
+// What the display showed when the pump took it.
+struct Frame {
+    bool graphics = false;
+    uint32_t width = BlankScreenWidth, height = BlankScreenHeight;
+    std::vector<uint8_t> pixels;  // width * height bytes
+    std::array<Rgb, 256> colours{};
+    uint64_t serial = 0;
+};
+
+enum class InputKind { KeyDown, KeyUp, KeyRepeat, FocusLost, Motion, ButtonDown, ButtonUp, PointerLetGo, Screenshot, Close };
+
+struct HostInput {
+    InputKind kind;
+    int a = 0, b = 0, c = 0;  // key; dx, dy, scale; buttons
+};
+
+std::mutex shared;                 // guards everything in this section
+std::condition_variable wakeWindow;    // a frame was handed over, or the thread should stop
+std::condition_variable framePresented;
+Frame handedOver;                  // the newest frame from the pump
+bool frameWaiting = false;
+uint64_t presentedSerial = 0;
+std::vector<HostInput> input;      // host input for the pump, oldest first
+std::atomic<bool> inputWaiting{false};
+bool stopping = false;
+
+std::thread* windowThread = nullptr;  // never destroyed at exit: shut down joins it
+uint64_t nextSerial = 0;
+int64_t frameInterval = NanosecondsPerSecond / DefaultRefreshHz;
+int64_t nextFrameAt = 0;
+
+void Post(HostInput event) {
+    std::lock_guard lock(shared);
+    input.push_back(event);
+    inputWaiting = true;
+}
+
+// --- The window thread: SDL and its state ---------------------------------------------------------
 
 SDL_Window* window = nullptr;
 SDL_Renderer* renderer = nullptr;
@@ -57,12 +114,8 @@ SDL_Rect desktop{0, 0, 1920, 1080};
 std::string programTitle;
 bool captured = false;
 bool fullScreen = false;
-bool closeRequested = false;
 int pointerScale = 1;  // host pixels per display pixel, for the pointer's mickeys
-int64_t frameInterval = NanosecondsPerSecond / DefaultRefreshHz;
-int64_t nextFrameAt = 0;
-
-// --- Window state ---------------------------------------------------------------------------------
+Frame shown;           // the frame on screen, drawn again when the window needs it
 
 void UpdateTitle() {
     const std::string how = captured ? "mouse captured, Ctrl+F10 releases it" : "click in the window to capture the mouse";
@@ -81,22 +134,13 @@ void ReleaseCapture() {
     if (!captured) return;
     SDL_SetRelativeMouseMode(SDL_FALSE);
     captured = false;
-    ReleasePointer();
+    Post({InputKind::PointerLetGo});
     UpdateTitle();
 }
 
 void ToggleFullScreen() {
     fullScreen = !fullScreen;
     SDL_SetWindowFullscreen(window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    nextFrameAt = 0;
-}
-
-void TakeScreenshot() {
-    std::string path, error;
-    if (WriteScreenshot(".", path, error))
-        std::fprintf(stderr, "tandrel: screenshot written to %s\n", path.c_str());
-    else
-        std::fprintf(stderr, "tandrel: screenshot not written: %s\n", error.c_str());
 }
 
 // A new graphics mode size: the window takes its default size for it.
@@ -117,34 +161,53 @@ bool EnsureTexture(int width, int height) {
     return texture != nullptr;
 }
 
-// --- Frames ---------------------------------------------------------------------------------------
-
-void DrawDisplay(const DisplayView& view, int outputWidth, int outputHeight) {
-    if (!EnsureTexture(int(view.width), int(view.height))) return;
+// The shown frame's pixels through its colours into the texture.
+bool UploadShownFrame() {
+    if (!EnsureTexture(int(shown.width), int(shown.height))) return false;
     void* pixels = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return;
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return false;
+    DisplayView view;
+    view.graphics = true;
+    view.width = shown.width;
+    view.height = shown.height;
+    view.bytesPerLine = shown.width;
+    view.pixels = shown.pixels.data();
+    view.colours = shown.colours;
     ConvertToArgb(view, static_cast<uint32_t*>(pixels), size_t(pitch) / sizeof(uint32_t));
     SDL_UnlockTexture(texture);
-    const DisplayRect rect = FitDisplay(outputWidth, outputHeight, int(view.width), int(view.height));
-    pointerScale = rect.scale;
-    const SDL_Rect destination{rect.x, rect.y, rect.width, rect.height};
-    SDL_RenderCopy(renderer, texture, nullptr, &destination);
+    return true;
 }
 
-void ShowFrame() {
-    const DisplayView view = CurrentDisplayView();
-    if (view.graphics && (view.width != sizedForWidth || view.height != sizedForHeight))
-        AdoptModeSize(view.width, view.height);
+void Present(bool uploaded) {
     int outputWidth = 0, outputHeight = 0;
     SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
-    if (view.graphics) DrawDisplay(view, outputWidth, outputHeight);
+    if (shown.graphics && uploaded) {
+        const DisplayRect rect = FitDisplay(outputWidth, outputHeight, int(shown.width), int(shown.height));
+        pointerScale = rect.scale;
+        const SDL_Rect destination{rect.x, rect.y, rect.width, rect.height};
+        SDL_RenderCopy(renderer, texture, nullptr, &destination);
+    }
     SDL_RenderPresent(renderer);
 }
 
-// --- Events ---------------------------------------------------------------------------------------
+// Takes the frame the pump handed over, if there is one, and shows it.
+void ShowNewFrame() {
+    {
+        std::lock_guard lock(shared);
+        if (!frameWaiting) return;
+        std::swap(shown, handedOver);  // the pump fills the other buffer next time
+        frameWaiting = false;
+    }
+    if (shown.graphics && (shown.width != sizedForWidth || shown.height != sizedForHeight))
+        AdoptModeSize(shown.width, shown.height);
+    Present(shown.graphics && UploadShownFrame());
+    std::lock_guard lock(shared);
+    presentedSerial = shown.serial;
+    framePresented.notify_all();
+}
 
 uint8_t ButtonBit(uint8_t sdlButton) {
     switch (sdlButton) {
@@ -165,7 +228,7 @@ bool HandleHotkey(const SDL_KeyboardEvent& key) {
         return true;
     }
     if (ctrl && code == SDL_SCANCODE_F5) {
-        if (first) TakeScreenshot();
+        if (first) Post({InputKind::Screenshot});  // display memory is the program thread's
         return true;
     }
     if (alt && (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER)) {
@@ -178,40 +241,39 @@ bool HandleHotkey(const SDL_KeyboardEvent& key) {
 void HandleWindowEvent(const SDL_WindowEvent& event) {
     switch (event.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
-            ReleaseAllHostKeys();
+            Post({InputKind::FocusLost});
             ReleaseCapture();
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_EXPOSED: nextFrameAt = 0; break;
+        case SDL_WINDOWEVENT_EXPOSED: Present(shown.graphics && texture); break;
         default: break;
     }
 }
 
 void HandleEvent(const SDL_Event& event) {
     switch (event.type) {
-        case SDL_QUIT: closeRequested = true; break;
+        case SDL_QUIT: Post({InputKind::Close}); break;
         case SDL_WINDOWEVENT: HandleWindowEvent(event.window); break;
         case SDL_KEYDOWN:
-            if (!HandleHotkey(event.key)) PressHostKey(event.key.keysym.scancode, event.key.repeat != 0);
+            if (!HandleHotkey(event.key))
+                Post({event.key.repeat ? InputKind::KeyRepeat : InputKind::KeyDown, event.key.keysym.scancode});
             break;
-        case SDL_KEYUP: ReleaseHostKey(event.key.keysym.scancode); break;
+        case SDL_KEYUP: Post({InputKind::KeyUp, event.key.keysym.scancode}); break;
         case SDL_MOUSEBUTTONDOWN:
             if (captured)
-                PressMouseButtons(ButtonBit(event.button.button));
+                Post({InputKind::ButtonDown, ButtonBit(event.button.button)});
             else
                 Capture();  // the capturing click goes nowhere
             break;
         case SDL_MOUSEBUTTONUP:
-            if (captured) ReleaseMouseButtons(ButtonBit(event.button.button));
+            if (captured) Post({InputKind::ButtonUp, ButtonBit(event.button.button)});
             break;
         case SDL_MOUSEMOTION:
-            if (captured) MoveHostPointer(event.motion.xrel, event.motion.yrel, pointerScale);
+            if (captured) Post({InputKind::Motion, event.motion.xrel, event.motion.yrel, pointerScale});
             break;
         default: break;
     }
 }
-
-// --- The front end --------------------------------------------------------------------------------
 
 void ReadDesktop() {
     if (SDL_GetDisplayUsableBounds(0, &desktop) != 0) SDL_GetDisplayBounds(0, &desktop);
@@ -220,7 +282,7 @@ void ReadDesktop() {
         frameInterval = NanosecondsPerSecond / mode.refresh_rate;
 }
 
-void ShutDownWindow() {
+void CloseSdl() {
     if (texture) SDL_DestroyTexture(texture);
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
@@ -228,18 +290,17 @@ void ShutDownWindow() {
     renderer = nullptr;
     window = nullptr;
     textureWidth = textureHeight = 0;
-    captured = fullScreen = closeRequested = false;
+    captured = fullScreen = false;
+    shown = Frame{};
     SDL_Quit();
 }
 
-bool StartWindow(const std::string& programName, std::string& error) {
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");       // Ctrl+C in the terminal ends the program
+// Opens the window; an empty string on success, else why it could not.
+std::string OpenSdl(const std::string& programName) {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl+C in the terminal ends the program
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        error = SDL_GetError();
-        return false;
-    }
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return SDL_GetError();
     ReadDesktop();
     programTitle = programName;
     sizedForWidth = InitialModeWidth;
@@ -249,28 +310,130 @@ bool StartWindow(const std::string& programName, std::string& error) {
                               InitialModeWidth * scale, InitialModeHeight * scale, SDL_WINDOW_RESIZABLE);
     if (window) renderer = SDL_CreateRenderer(window, -1, 0);
     if (!renderer) {
-        error = SDL_GetError();
-        ShutDownWindow();
-        return false;
+        const std::string error = SDL_GetError();
+        CloseSdl();
+        return error;
     }
     SDL_StopTextInput();  // keys only: no input method in the way
     UpdateTitle();
-    nextFrameAt = 0;
-    ShowFrame();
-    return true;
+    Present(false);
+    return {};
+}
+
+void RunWindowThread(std::string programName, std::promise<std::string> opened) {
+    const std::string error = OpenSdl(programName);
+    opened.set_value(error);
+    if (!error.empty()) return;
+    for (;;) {
+        {
+            std::unique_lock lock(shared);
+            wakeWindow.wait_for(lock, EventPollInterval, [] { return stopping || frameWaiting; });
+            if (stopping) break;
+        }
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) HandleEvent(event);
+        ShowNewFrame();
+    }
+    CloseSdl();
+}
+
+// --- The program's thread: the pump ---------------------------------------------------------------
+
+// Copies what the display shows into the frame handed to the window thread.
+void HandOverFrame() {
+    const DisplayView view = CurrentDisplayView();
+    std::lock_guard lock(shared);
+    handedOver.graphics = view.graphics;
+    handedOver.width = view.width;
+    handedOver.height = view.height;
+    handedOver.colours = view.colours;
+    handedOver.serial = ++nextSerial;
+    if (view.graphics) {
+        handedOver.pixels.resize(size_t(view.width) * view.height);
+        for (uint32_t y = 0; y < view.height; ++y)
+            std::memcpy(&handedOver.pixels[size_t(y) * view.width], view.pixels + size_t(y) * view.bytesPerLine,
+                        view.width);
+    }
+    frameWaiting = true;
+    wakeWindow.notify_one();
+}
+
+void TakeScreenshot() {
+    std::string path, error;
+    if (WriteScreenshot(".", path, error))
+        std::fprintf(stderr, "tandrel: screenshot written to %s\n", path.c_str());
+    else
+        std::fprintf(stderr, "tandrel: screenshot not written: %s\n", error.c_str());
+}
+
+// Applies one piece of host input to the emulated PC; true when the window was closed.
+bool Apply(const HostInput& event) {
+    switch (event.kind) {
+        case InputKind::KeyDown: PressHostKey(HostKey(event.a)); break;
+        case InputKind::KeyRepeat: PressHostKey(HostKey(event.a), true); break;
+        case InputKind::KeyUp: ReleaseHostKey(HostKey(event.a)); break;
+        case InputKind::FocusLost: ReleaseAllHostKeys(); break;
+        case InputKind::Motion: MoveHostPointer(event.a, event.b, event.c); break;
+        case InputKind::ButtonDown: PressMouseButtons(uint8_t(event.a)); break;
+        case InputKind::ButtonUp: ReleaseMouseButtons(uint8_t(event.a)); break;
+        case InputKind::PointerLetGo: ReleasePointer(); break;
+        case InputKind::Screenshot: TakeScreenshot(); break;
+        case InputKind::Close: return true;
+    }
+    return false;
+}
+
+void TakeHostInput() {
+    if (!inputWaiting) return;
+    std::vector<HostInput> events;
+    {
+        std::lock_guard lock(shared);
+        events.swap(input);
+        inputWaiting = false;
+    }
+    for (const HostInput& event : events)
+        if (Apply(event)) rtl::Halt(0);  // the program's exit procedures run; the finalizer closes the window
 }
 
 void PumpWindow(int64_t now) {
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) HandleEvent(event);
-    if (closeRequested) {
-        closeRequested = false;
-        rtl::Halt(0);  // the program's exit procedures run; the finalizer closes the window
-    }
+    TakeHostInput();
     if (now < nextFrameAt) return;
-    ShowFrame();
+    HandOverFrame();
     // Keep to the refresh rate's beat; after a stall start a new beat rather than catch up.
     nextFrameAt = now - nextFrameAt < frameInterval ? nextFrameAt + frameInterval : now + frameInterval;
+}
+
+void ShutDownWindow() {
+    if (!windowThread) return;
+    {
+        std::lock_guard lock(shared);
+        stopping = true;
+        wakeWindow.notify_one();
+    }
+    windowThread->join();
+    delete windowThread;
+    windowThread = nullptr;
+    std::lock_guard lock(shared);
+    input.clear();
+    inputWaiting = false;
+    frameWaiting = false;
+}
+
+bool StartWindow(const std::string& programName, std::string& error) {
+    static const bool joinedAtExit = std::atexit(ShutDownWindow) == 0;  // a program that ends without Halt
+    (void)joinedAtExit;
+    ShutDownWindow();
+    stopping = false;
+    nextFrameAt = 0;
+    std::promise<std::string> opened;
+    std::future<std::string> result = opened.get_future();
+    windowThread = new std::thread(RunWindowThread, programName, std::move(opened));
+    error = result.get();
+    if (error.empty()) return true;
+    windowThread->join();
+    delete windowThread;
+    windowThread = nullptr;
+    return false;
 }
 
 constexpr FrontEnd Window{"window", true, WindowPaceBytesPerSecond, StartWindow, PumpWindow, ShutDownWindow};
@@ -280,7 +443,11 @@ constexpr FrontEnd Window{"window", true, WindowPaceBytesPerSecond, StartWindow,
 const FrontEnd* WindowFrontEnd() { return &Window; }
 
 void ShowWindowFrameNow() {
-    if (renderer) ShowFrame();
+    if (!windowThread) return;
+    HandOverFrame();
+    std::unique_lock lock(shared);
+    const uint64_t serial = nextSerial;
+    framePresented.wait(lock, [serial] { return presentedSerial >= serial || stopping; });
 }
 
 }  // namespace host

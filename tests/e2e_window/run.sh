@@ -1,0 +1,156 @@
+#!/usr/bin/env bash
+# The real-window end-to-end test: fpsbench in an SDL2 X11 window under Xvfb, driven by real X input.
+#
+#   tests/e2e_window/run.sh path/to/fpsbench
+#
+# 1. fpsbench runs headless with an input script that pushes the pointer to the top-left corner,
+#    writes the display (page 0 there), holds the left button, writes it again (page 1), and presses
+#    the right button to go on to the measurement: these are the reference pictures.
+# 2. fpsbench runs in a window on a fresh Xvfb server. xdotool clicks into the window (the click
+#    captures the pointer), moves it far up and left, holds the left button, then presses the right
+#    one; xte (xautomation) presses Ctrl+F5, since xdotool sends left modifiers along with right ones.
+#    The window is captured with ImageMagick's import at each step and compared, pixel for pixel at
+#    the window's scale, with the headless picture of the same display memory; the hotkey's
+#    screenshot (tandrel-0001.png) must equal the headless picture too.
+# 3. Both runs must print their console line, "     N.NN frames per second", and the window's
+#    (paced like a PCI display adapter of the mid-1990s) between 60 and 120 frames per second.
+#
+# Needs Debian's xvfb, xdotool, xautomation and imagemagick (build.sh installs them). Exits 0 when
+# everything matched, 1 with the reason otherwise.
+set -euo pipefail
+
+fpsbench=$(realpath "${1:?usage: run.sh path/to/fpsbench}")
+for tool in Xvfb xdotool xte import compare; do
+    command -v "$tool" >/dev/null || { echo "e2e_window: $tool is missing (install xvfb, xdotool, xautomation, imagemagick)"; exit 1; }
+done
+# ImageMagick's own convert (a stand-in of the same name may come first in PATH).
+convert=/usr/bin/convert
+[ -x "$convert" ] || convert=$(command -v convert)
+
+work=$(mktemp -d /tmp/tandrel-e2e.XXXXXX)
+xvfb_pid="" program_pid=""
+cleanup() {
+    [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+cd "$work"
+
+fail() {
+    echo "e2e_window: FAILED: $*"
+    for f in headless.out window.out window.err; do [ -f "$f" ] && { echo "--- $f"; cat "$f"; }; done
+    exit 1
+}
+
+# Waits (up to $1 seconds) until the command in the remaining arguments succeeds.
+wait_for() {
+    local seconds=$1
+    shift
+    local end=$((SECONDS + seconds))
+    until "$@"; do
+        [ $SECONDS -lt $end ] || return 1
+        sleep 0.1
+    done
+}
+
+# The console line: the rate right-aligned in ten characters with two decimals.
+check_rate_line() {
+    grep -Eq '^ *[0-9]+\.[0-9]{2} frames per second$' "$1" || fail "$1 has no rate line"
+    local field
+    field=$(grep -E 'frames per second$' "$1" | sed -E 's/ frames per second$//')
+    [ ${#field} -eq 10 ] || fail "the rate in $1 is not ten characters wide: '$field'"
+}
+
+rate_of() { grep -E 'frames per second$' "$1" | awk '{print $1}'; }
+
+# --- 1. The headless reference pictures ------------------------------------------------------------
+
+cat > reference.txt <<'EOF'
+# The pointer to the top-left corner (the driver clamps it), then page 0 and page 1 written.
+wait 5 ticks
+move -2000 -2000
+wait 3 frames
+screenshot page0.png
+press left
+wait 3 frames
+screenshot page1.png
+release left
+# fpsbench ends its browsing on the right button alone, then measures for ten seconds.
+press right
+wait 2 frames
+release right
+EOF
+TANDREL_DISPLAY=headless TANDREL_SCRIPT=reference.txt timeout 60 "$fpsbench" > headless.out 2>&1 ||
+    fail "the headless run failed"
+[ -f page0.png ] && [ -f page1.png ] || fail "the headless run wrote no pictures"
+check_rate_line headless.out
+
+# --- 2. The window under Xvfb ----------------------------------------------------------------------
+
+exec 3> display.txt
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp > xvfb.log 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+wait_for 10 test -s display.txt || fail "Xvfb did not start"
+export DISPLAY=":$(head -n1 display.txt)"
+
+TANDREL_DISPLAY=window "$fpsbench" > window.out 2> window.err &
+program_pid=$!
+
+window_id() { xdotool search --name '^fpsbench' 2>/dev/null | head -n1; }
+window_open() { [ -n "$(window_id)" ]; }
+wait_for 15 window_open || fail "no fpsbench window appeared"
+wid=$(window_id)
+grep -q 'running headless' window.err && fail "the window did not open"
+
+eval "$(xdotool getwindowgeometry --shell "$wid")"  # WIDTH, HEIGHT
+scale=$((WIDTH / 640))
+[ "$scale" -ge 2 ] && [ "$WIDTH" -eq $((640 * scale)) ] && [ "$HEIGHT" -eq $((480 * scale)) ] ||
+    fail "the window is ${WIDTH}x${HEIGHT}, not 640x480 at a whole scale of at least 2"
+
+title_says() { xdotool getwindowname "$wid" | grep -q "$1"; }
+title_says 'click in the window to capture the mouse' || fail "the title does not say how to capture the mouse"
+
+# Waits until the window shows the headless picture $1 at the window's scale.
+window_shows() {
+    local reference=$1 capture=$2
+    "$convert" "$reference" -scale "$((scale * 100))%" "big-$reference"
+    matches() {
+        import -window "$wid" "$capture" 2>/dev/null &&
+            [ "$(compare -metric AE "big-$reference" "$capture" null: 2>&1)" = "0" ]
+    }
+    wait_for 10 matches
+}
+
+xdotool mousemove --window "$wid" $((WIDTH / 2)) $((HEIGHT / 2)) click 1
+wait_for 5 title_says 'mouse captured, Ctrl+F10 releases it' || fail "the click did not capture the mouse"
+for _ in 1 2 3 4; do xdotool mousemove_relative -- -500 -500; sleep 0.05; done
+window_shows page0.png window-page0.png || fail "the window does not show page 0 as the headless display does"
+
+xte 'keydown Control_L' 'key F5' 'keyup Control_L'
+wait_for 5 test -s tandrel-0001.png || fail "Ctrl+F5 wrote no screenshot"
+sleep 0.2
+[ "$(compare -metric AE page0.png tandrel-0001.png null: 2>&1)" = "0" ] ||
+    fail "the Ctrl+F5 screenshot differs from the headless picture"
+
+xdotool mousedown 1
+window_shows page1.png window-page1.png || fail "the window does not show page 1 while the left button is held"
+xdotool mouseup 1
+window_shows page0.png window-page0-again.png || fail "the window does not go back to page 0"
+
+xdotool mousedown 3
+sleep 0.2
+xdotool mouseup 3
+wait_for 40 bash -c "! kill -0 $program_pid 2>/dev/null" || fail "fpsbench did not end after the measurement"
+wait "$program_pid" || fail "fpsbench ended with exit code $?"
+program_pid=""
+
+# --- 3. The console lines --------------------------------------------------------------------------
+
+check_rate_line window.out
+rate=$(rate_of window.out)
+awk -v r="$rate" 'BEGIN { exit !(r >= 60 && r <= 120) }' ||
+    fail "the paced window run reports $rate frames per second, not 60 to 120"
+echo "e2e_window: window ${WIDTH}x${HEIGHT} (scale $scale) matched the headless pictures;" \
+     "headless $(rate_of headless.out), window $rate frames per second"
