@@ -34,12 +34,17 @@ void BM_PresentBanked(benchmark::State& state) { Present(state, true); }
 void BM_PresentLinear(benchmark::State& state) { Present(state, false); }
 
 void BM_MemcpyRows(benchmark::State& state) {
-    std::vector<uint8_t> source(VirtualSize * VirtualSize), display(ViewWidth * ViewHeight);
+    // Buffers of the sizes the presentation has: the virtual screen and the 4 MB of display memory.
+    std::vector<uint8_t> source(VirtualSize * VirtualSize), display(4u << 20);
     for (size_t i = 0; i < source.size(); ++i) source[i] = static_cast<uint8_t>(i * 31);
+    // The row length is hidden from the compiler, so that the baseline is the C library's memcpy (as the
+    // presentation's is) and not an inlined copy of a known size.
+    size_t rowBytes = ViewWidth;
+    benchmark::DoNotOptimize(rowBytes);
     for (auto _ : state) {
         const uint8_t* row = source.data() + 33 * VirtualSize + 17;
         for (int y = 0; y < ViewHeight; ++y, row += VirtualSize)
-            std::memcpy(display.data() + y * ViewWidth, row, ViewWidth);
+            std::memcpy(display.data() + y * rowBytes, row, rowBytes);
         benchmark::DoNotOptimize(display.data());
         benchmark::ClobberMemory();
     }

@@ -1,9 +1,10 @@
 // The SDL2 window's costs.
 //
-// 1. The window's own cost per shown frame at 640 x 480 and 1024 x 768: display memory through the
-//    DAC into the texture, the upload and the present (host::ShowWindowFrameNow), against a plain
-//    SDL2 streaming-texture path in the same run (SDL_UpdateTexture of ready 32-bit pixels, copy,
-//    present) in a window of the same size.
+// 1. The window's own cost per shown frame at 640 x 480 and 1024 x 768: the pump's copy of display
+//    memory, its conversion through the DAC into the texture, the upload and the present
+//    (host::ShowWindowFrameNow, which waits until the window thread has presented the frame),
+//    against a plain SDL2 streaming-texture path in the same run (SDL_UpdateTexture of ready 32-bit
+//    pixels, copy, present) in a window of the same size. The conversion alone is measured too.
 // 2. fpsbench's unpaced presentation rate in a window against headless in the same run: the whole
 //    program runs in-process twice (an input script presses the right button to start the
 //    measurement), and each run's time per presented frame is reported; the ratio is the window's
@@ -20,11 +21,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/display_view.h"
 #include "platform/host/frontend.h"
 #include "platform/host/pump.h"
 #include "platform/host/sdl/window.h"
 #include "platform/pc/display_memory.h"
 #include "platform/pc/machine.h"
+#include "platform/pc/vga.h"
 #include "platform/pc/video_bios.h"
 #include "platform/platform.h"
 #include "platform/rtl/exit.h"
@@ -64,9 +67,28 @@ void BM_WindowFrame(benchmark::State& state, int width, int height) {
         host::ShowWindowFrameNow();
         window->pump(host::MonotonicNanoseconds());
     }
-    for (auto _ : state) host::ShowWindowFrameNow();
+    // Each frame shows other colours, so that every row is converted and uploaded again (an unchanged
+    // display costs the window only the comparison).
+    uint8_t red = 0;
+    for (auto _ : state) {
+        pc::SetDacEntry(0, pc::Rgb{uint8_t(++red & 63), 0, 0});
+        host::ShowWindowFrameNow();
+    }
     state.SetItemsProcessed(state.iterations());
     window->shutdown();
+}
+
+// The part of the window's frame that is pure computation: display memory through its colours into
+// 32-bit pixels (what the window thread does before the upload).
+void BM_DisplayConversion(benchmark::State& state, int width, int height) {
+    SetMode(width, height);
+    std::vector<uint32_t> pixels(size_t(width) * height);
+    for (auto _ : state) {
+        host::ConvertToArgb(host::CurrentDisplayView(), pixels.data(), size_t(width));
+        benchmark::DoNotOptimize(pixels.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
 }
 
 // The plain path: ready 32-bit pixels uploaded to a streaming texture and presented.
@@ -131,6 +153,8 @@ void RunFpsbench(benchmark::State& state, const char* display) {
 void BM_FpsbenchHeadless(benchmark::State& state) { RunFpsbench(state, "headless"); }
 void BM_FpsbenchWindow(benchmark::State& state) { RunFpsbench(state, "window"); }
 
+BENCHMARK_CAPTURE(BM_DisplayConversion, 640x480, 640, 480)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_DisplayConversion, 1024x768, 1024, 768)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_PlainSdlStreamingTexture, 640x480, 640, 480)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_WindowFrame, 640x480, 640, 480)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_PlainSdlStreamingTexture, 1024x768, 1024, 768)->Unit(benchmark::kMicrosecond);

@@ -61,12 +61,14 @@ const uint8_t* PresentationSource(int16_t x, int16_t y, uint8_t page) {
     return driver.buffer + (int32_t{page} * driver.height + y) * driver.width + x;
 }
 
-// Moves `bytes` (whole units) from the program's memory to `offset` of `selector`. The one copy
-// routine of both builds: Unit is the width of one move.
+// Moves `rows` rows of `rowBytes` (whole units) from the program's memory to `offset` of `selector`,
+// the source advancing by `sourceStride` and the destination by `destinationStride` per row. The one
+// copy routine of both builds: Unit is the width of one move.
 template <unsigned Unit>
-void MoveUnits(uint16_t selector, uint32_t offset, const uint8_t* source, uint32_t bytes) {
+void MoveRows(uint16_t selector, uint32_t offset, const uint8_t* source, uint32_t rowBytes, uint32_t rows,
+              uint32_t sourceStride, uint32_t destinationStride) {
     static_assert((Unit & (Unit - 1)) == 0);
-    pc::SegWrite(selector, offset, source, bytes - bytes % Unit);
+    pc::SegWriteRows(selector, offset, source, rowBytes - rowBytes % Unit, rows, sourceStride, destinationStride);
 }
 
 void SelectBank(uint16_t bank) {
@@ -82,33 +84,41 @@ void SelectBank(uint16_t bank) {
 PresentScreenProc PresentScreen = PresentNothing;
 
 // Through the 64 KB window at A0000h. Only the destination's low 16 bits advance, so it wraps within
-// the window; whenever they are 0 (at the start and after each 64 KB) the next bank is selected. Moves
-// never straddle a bank because the bytes per line are a multiple of the unit, and so is 64 KB.
+// the window; whenever they are 0 (at the start and after each 64 KB) the next bank is selected. The
+// rows that fit in the rest of a bank go as one block; a row that straddles two banks goes in two
+// parts. No move straddles a bank: the bytes per line are a multiple of the unit, and so is 64 KB.
 void PresentBanked(int16_t x, int16_t y, uint8_t page) {
     const uint8_t* source = PresentationSource(x, y, page);
     if (source == nullptr) return;
-    const uint32_t bytesPerLine = DisplayBytesPerLine();
+    const uint32_t bytesPerLine = DisplayBytesPerLine(), rows = uint32_t(driver.displayMaxY) + 1;
+    const uint32_t total = bytesPerLine * rows, sourceStride = uint32_t(driver.width);
     const uint16_t window = pc::DosMemSelector();
     uint16_t bank = 0;
-    uint32_t destination = 0;  // low 16 bits of the address within the window
-    for (int row = 0; row <= driver.displayMaxY; ++row, source += driver.width) {
-        for (uint32_t done = 0; done < bytesPerLine;) {
-            if (destination == 0) SelectBank(bank++);
-            const uint32_t run = std::min(bytesPerLine - done, BankSize - destination);
-            MoveUnits<PresentUnit>(window, pc::VgaWindowBase + destination, source + done, run);
+    for (uint32_t done = 0; done < total;) {
+        const uint32_t inWindow = done % BankSize;  // the destination's low 16 bits
+        if (inWindow == 0) SelectBank(bank++);
+        const uint32_t row = done / bytesPerLine, column = done % bytesPerLine;
+        const uint8_t* from = source + row * sourceStride + column;
+        const uint32_t wholeRows = column == 0 ? std::min((BankSize - inWindow) / bytesPerLine, rows - row) : 0;
+        if (wholeRows > 0) {
+            MoveRows<PresentUnit>(window, pc::VgaWindowBase + inWindow, from, bytesPerLine, wholeRows, sourceStride,
+                                  bytesPerLine);
+            done += wholeRows * bytesPerLine;
+        } else {
+            const uint32_t run = std::min(bytesPerLine - column, BankSize - inWindow);
+            MoveRows<PresentUnit>(window, pc::VgaWindowBase + inWindow, from, run, 1, 0, 0);
             done += run;
-            destination = (destination + run) % BankSize;
         }
     }
 }
 
-// Through the descriptor of the linear frame buffer, one block move per display row.
+// Through the descriptor of the linear frame buffer, all rows as one block.
 void PresentLinear(int16_t x, int16_t y, uint8_t page) {
     const uint8_t* source = PresentationSource(x, y, page);
     if (source == nullptr || driver.linearSelector == 0) return;
     const uint32_t bytesPerLine = DisplayBytesPerLine();
-    for (int row = 0; row <= driver.displayMaxY; ++row, source += driver.width)
-        MoveUnits<PresentUnit>(driver.linearSelector, row * bytesPerLine, source, bytesPerLine);
+    MoveRows<PresentUnit>(driver.linearSelector, 0, source, bytesPerLine, uint32_t(driver.displayMaxY) + 1,
+                          uint32_t(driver.width), bytesPerLine);
 }
 
 // ---- Installation ---------------------------------------------------------------------------------

@@ -20,6 +20,24 @@ DisplayView CurrentDisplayView() {
     return view;
 }
 
+namespace {
+
+// One row through the colour table, eight pixels a step (the loop the window's frame spends its time in).
+void ConvertRow(const uint8_t* __restrict source, uint32_t* __restrict destination, uint32_t width,
+                const uint32_t* __restrict argb) {
+    uint32_t x = 0;
+    for (; x + 8 <= width; x += 8) {
+        const uint64_t eight = uint64_t(source[x]) | uint64_t(source[x + 1]) << 8 | uint64_t(source[x + 2]) << 16 |
+                               uint64_t(source[x + 3]) << 24 | uint64_t(source[x + 4]) << 32 |
+                               uint64_t(source[x + 5]) << 40 | uint64_t(source[x + 6]) << 48 |
+                               uint64_t(source[x + 7]) << 56;
+        for (int i = 0; i < 8; ++i) destination[x + i] = argb[(eight >> (8 * i)) & 0xFF];
+    }
+    for (; x < width; ++x) destination[x] = argb[source[x]];
+}
+
+}  // namespace
+
 void ConvertToArgb(const DisplayView& view, uint32_t* destination, size_t pitch) {
     if (!view.graphics) return;
     uint32_t argb[256];
@@ -27,11 +45,11 @@ void ConvertToArgb(const DisplayView& view, uint32_t* destination, size_t pitch)
         const Rgb& c = view.colours[i];
         argb[i] = 0xFF000000u | uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b;
     }
-    for (uint32_t y = 0; y < view.height; ++y) {
-        const uint8_t* source = view.pixels + size_t{y} * view.bytesPerLine;
-        uint32_t* row = destination + y * pitch;
-        for (uint32_t x = 0; x < view.width; ++x) row[x] = argb[source[x]];
-    }
+    const uint32_t width = view.width, height = view.height;
+    const size_t bytesPerLine = view.bytesPerLine;
+    const uint8_t* source = view.pixels;
+    for (uint32_t y = 0; y < height; ++y, source += bytesPerLine, destination += pitch)
+        ConvertRow(source, destination, width, argb);
 }
 
 }  // namespace host

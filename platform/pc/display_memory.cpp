@@ -44,10 +44,17 @@ void KeepPace(uint32_t bytes) {
 }  // namespace
 
 void WriteDisplayMemory(uint32_t offset, const void* source, uint32_t count) {
-    if (offset == 0 && count >= scanLineBytes) ++presentations;
-    KeepPace(count);
-    const uint32_t inside = BytesInside(offset, count);
-    if (inside > 0) std::memcpy(memory.data() + offset, source, inside);
+    WriteDisplayMemoryRows(offset, static_cast<const uint8_t*>(source), count, 1, 0, 0);
+}
+
+void WriteDisplayMemoryRows(uint32_t offset, const uint8_t* source, uint32_t rowBytes, uint32_t rows,
+                            uint32_t sourceStride, uint32_t destinationStride) {
+    if (offset == 0 && rowBytes >= scanLineBytes) ++presentations;
+    KeepPace(rowBytes * rows);
+    for (uint32_t row = 0; row < rows; ++row, source += sourceStride, offset += destinationStride) {
+        const uint32_t inside = BytesInside(offset, rowBytes);
+        if (inside > 0) std::memcpy(memory.data() + offset, source, inside);
+    }
 }
 
 void ReadDisplayMemory(uint32_t offset, void* destination, uint32_t count) {

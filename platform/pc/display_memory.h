@@ -26,6 +26,10 @@ constexpr double PaceMinimumSleepSeconds = 0.001;
 
 // A program's write (through the window or the linear frame buffer). Bytes past the end are ignored.
 void WriteDisplayMemory(uint32_t offset, const void* source, uint32_t count);
+// The same for a block of rows (see SegWriteRows): one presentation count and one pace account for
+// the whole block.
+void WriteDisplayMemoryRows(uint32_t offset, const uint8_t* source, uint32_t rowBytes, uint32_t rows,
+                            uint32_t sourceStride, uint32_t destinationStride);
 // A program's read. Bytes past the end read as 0.
 void ReadDisplayMemory(uint32_t offset, void* destination, uint32_t count);
 // Fills without pace or presentation count (the video BIOS clearing memory at a mode set; tests).

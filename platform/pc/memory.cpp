@@ -184,6 +184,22 @@ void SegRead(uint16_t selector, uint32_t offset, void* destination, uint32_t cou
     ReadLinear(SelectorLinear(selector, offset, count), destination, count);
 }
 
+void SegWriteRows(uint16_t selector, uint32_t offset, const void* source, uint32_t rowBytes, uint32_t rows,
+                  uint32_t sourceStride, uint32_t destinationStride) {
+    if (rows == 0 || rowBytes == 0) return;
+    const uint64_t extent = uint64_t{rows - 1} * destinationStride + rowBytes;
+    if (extent > UINT32_MAX) Fault();
+    const uint32_t linear = SelectorLinear(selector, offset, uint32_t(extent));
+    const auto* bytes = static_cast<const uint8_t*>(source);
+    const Span span = LocateSpan(linear, uint32_t(extent));
+    if (span.kind == SpanKind::DisplayMemory && span.length == extent) {
+        WriteDisplayMemoryRows(span.at, bytes, rowBytes, rows, sourceStride, destinationStride);
+        return;
+    }
+    for (uint32_t row = 0; row < rows; ++row)  // the block spans regions: row by row
+        WriteLinear(linear + row * destinationStride, bytes + uint64_t{row} * sourceStride, rowBytes);
+}
+
 // --- Physical mapping -------------------------------------------------------------------------------
 
 // The only physical memory above the first megabyte is the linear frame buffer, when the adapter has

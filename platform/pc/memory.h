@@ -38,6 +38,12 @@ uint16_t DosMemSelector();
 void SegWrite(uint16_t selector, uint32_t offset, const void* source, uint32_t count);
 void SegRead(uint16_t selector, uint32_t offset, void* destination, uint32_t count);
 
+// A block of `rows` rows of `rowBytes` each: row r from source + r * sourceStride to offset +
+// r * destinationStride of the selector. The same as one SegWrite per row, with the limit checked and
+// the address resolved once for the whole block: a presentation writes its rows this way.
+void SegWriteRows(uint16_t selector, uint32_t offset, const void* source, uint32_t rowBytes, uint32_t rows,
+                  uint32_t sourceStride, uint32_t destinationStride);
+
 // Linear access, below the selector check. Used by the selector functions and by devices.
 void WriteLinear(uint32_t linear, const void* source, uint32_t count);
 void ReadLinear(uint32_t linear, void* destination, uint32_t count);

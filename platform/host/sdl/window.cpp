@@ -9,6 +9,8 @@
 // - Whole-number scaling, aspect kept, black bars (host/scaling); resizable; Alt+Enter toggles full
 //   screen. When the program sets a graphics mode of another size the window takes that mode's
 //   default size (unless it is full screen or maximised). A text-mode screen is shown blank.
+// - Only what changed is converted and uploaded again: an unchanged display costs the window
+//   nothing but the comparison, a scrolled one the whole frame.
 // - Colours through the DAC, 6-bit components widened exactly (63 -> 255), and through the attribute
 //   registers in 2-, 4- and 16-colour modes (host/display_view).
 // - Keys go to the keyboard BIOS through the keymap while the window has the focus, with the host's
@@ -116,6 +118,14 @@ bool captured = false;
 bool fullScreen = false;
 int pointerScale = 1;  // host pixels per display pixel, for the pointer's mickeys
 Frame shown;           // the frame on screen, drawn again when the window needs it
+bool presentedGraphics = false;
+
+// What the texture holds, so that only the rows that changed are converted and uploaded again.
+struct Uploaded {
+    bool valid = false;
+    std::vector<uint8_t> pixels;
+    std::array<Rgb, 256> colours{};
+} uploaded;
 
 void UpdateTitle() {
     const std::string how = captured ? "mouse captured, Ctrl+F10 releases it" : "click in the window to capture the mouse";
@@ -158,33 +168,58 @@ bool EnsureTexture(int width, int height) {
     texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
     textureWidth = texture ? width : 0;
     textureHeight = texture ? height : 0;
+    uploaded.valid = false;
     return texture != nullptr;
 }
 
-// The shown frame's pixels through its colours into the texture.
-bool UploadShownFrame() {
-    if (!EnsureTexture(int(shown.width), int(shown.height))) return false;
+// The rows of the shown frame that differ from what the texture holds: [first, end).
+void ChangedRows(uint32_t& first, uint32_t& end) {
+    const uint32_t width = shown.width, height = shown.height;
+    first = 0;
+    end = height;
+    if (!uploaded.valid || uploaded.colours != shown.colours) return;  // every row shows new colours
+    const auto rowDiffers = [&](uint32_t y) {
+        return std::memcmp(&shown.pixels[size_t(y) * width], &uploaded.pixels[size_t(y) * width], width) != 0;
+    };
+    while (first < height && !rowDiffers(first)) ++first;
+    while (end > first && !rowDiffers(end - 1)) --end;
+}
+
+enum class Upload { Unchanged, Changed, Failed };
+
+// The changed rows of the shown frame through its colours into the texture. Most frames of most
+// programs change nothing or a few rows, so the window's work follows what the program drew.
+Upload UploadShownFrame() {
+    if (!EnsureTexture(int(shown.width), int(shown.height))) return Upload::Failed;
+    uint32_t first = 0, end = 0;
+    ChangedRows(first, end);
+    if (first >= end) return Upload::Unchanged;
+    const SDL_Rect rows{0, int(first), int(shown.width), int(end - first)};
     void* pixels = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return false;
+    if (SDL_LockTexture(texture, &rows, &pixels, &pitch) != 0) return Upload::Failed;
     DisplayView view;
     view.graphics = true;
     view.width = shown.width;
-    view.height = shown.height;
+    view.height = end - first;
     view.bytesPerLine = shown.width;
-    view.pixels = shown.pixels.data();
+    view.pixels = &shown.pixels[size_t(first) * shown.width];
     view.colours = shown.colours;
     ConvertToArgb(view, static_cast<uint32_t*>(pixels), size_t(pitch) / sizeof(uint32_t));
     SDL_UnlockTexture(texture);
-    return true;
+    uploaded.pixels.resize(shown.pixels.size());
+    std::memcpy(&uploaded.pixels[size_t(first) * shown.width], view.pixels, size_t(end - first) * shown.width);
+    uploaded.colours = shown.colours;
+    uploaded.valid = true;
+    return Upload::Changed;
 }
 
-void Present(bool uploaded) {
+void Present() {
     int outputWidth = 0, outputHeight = 0;
     SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
-    if (shown.graphics && uploaded) {
+    if (shown.graphics && uploaded.valid) {
         const DisplayRect rect = FitDisplay(outputWidth, outputHeight, int(shown.width), int(shown.height));
         pointerScale = rect.scale;
         const SDL_Rect destination{rect.x, rect.y, rect.width, rect.height};
@@ -193,7 +228,7 @@ void Present(bool uploaded) {
     SDL_RenderPresent(renderer);
 }
 
-// Takes the frame the pump handed over, if there is one, and shows it.
+// Takes the frame the pump handed over, if there is one, and shows it when it differs from the last.
 void ShowNewFrame() {
     {
         std::lock_guard lock(shared);
@@ -203,7 +238,10 @@ void ShowNewFrame() {
     }
     if (shown.graphics && (shown.width != sizedForWidth || shown.height != sizedForHeight))
         AdoptModeSize(shown.width, shown.height);
-    Present(shown.graphics && UploadShownFrame());
+    bool changed = shown.graphics != presentedGraphics;
+    if (shown.graphics) changed |= UploadShownFrame() != Upload::Unchanged;
+    presentedGraphics = shown.graphics;
+    if (changed) Present();
     std::lock_guard lock(shared);
     presentedSerial = shown.serial;
     framePresented.notify_all();
@@ -245,7 +283,7 @@ void HandleWindowEvent(const SDL_WindowEvent& event) {
             ReleaseCapture();
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_EXPOSED: Present(shown.graphics && texture); break;
+        case SDL_WINDOWEVENT_EXPOSED: Present(); break;
         default: break;
     }
 }
@@ -290,13 +328,17 @@ void CloseSdl() {
     renderer = nullptr;
     window = nullptr;
     textureWidth = textureHeight = 0;
-    captured = fullScreen = false;
+    captured = fullScreen = presentedGraphics = false;
     shown = Frame{};
+    uploaded = Uploaded{};
     SDL_Quit();
 }
 
 // Opens the window; an empty string on success, else why it could not.
 std::string OpenSdl(const std::string& programName) {
+    // Without a graphics card SDL draws through Mesa's llvmpipe, which by default starts a rasteriser
+    // thread per core and takes the cores the program runs on; one is plenty for a textured quad.
+    setenv("LP_NUM_THREADS", "1", 0);
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl+C in the terminal ends the program
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -316,7 +358,7 @@ std::string OpenSdl(const std::string& programName) {
     }
     SDL_StopTextInput();  // keys only: no input method in the way
     UpdateTitle();
-    Present(false);
+    Present();
     return {};
 }
 
