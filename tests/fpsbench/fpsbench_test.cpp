@@ -119,6 +119,17 @@ TEST_F(FpsBench, BrowsesWithTheMouseThenMeasuresAndPrintsTheRate) {
     EXPECT_EQ(console.substr(0, 28), RateLine(Frames));
 }
 
+TEST_F(FpsBench, AMeasurementAcrossMidnightEndsAfterTheSameTicks) {
+    pc::SetMousePresent(false);
+    pc::UseManualClock(test::TestDate, {23, 59, 55, 0});  // 91 ticks before midnight
+    pc::SetManualClockReadStep(OneTickNanoseconds);
+    Run({});
+    // Neither at once (the count went back to 0) nor never: after 183 ticks, and a few reads more
+    // while the count stands at its last value of the day.
+    EXPECT_GE(Frames, 183);
+    EXPECT_LE(Frames, 190);
+}
+
 TEST_F(FpsBench, AnyArgumentAllowsTheLinearFrameBuffer) {
     pc::SetMousePresent(false);
     Run({"x"});
