@@ -1,4 +1,5 @@
 // Installation, removal and presentation of the virtual screen.
+#include <string>
 #include <vector>
 
 #include "platform/pc/dpmi.h"
@@ -59,7 +60,11 @@ INSTANTIATE_TEST_SUITE_P(Requests, VirtualScreenSizes,
                                          SizeCase{639, 479, 1, 640, 480},    // the display's own largest x, y
                                          SizeCase{2000, 2000, 1, 2000, 2000},  // 4 000 000 bytes
                                          SizeCase{1023, 1021, 2, 1024, 1024},
-                                         SizeCase{-5, 700, 1, 640, 700}));
+                                         SizeCase{-5, 700, 1, 640, 700}),
+                         [](const auto& info) {
+                             return std::to_string(info.index) + "_" + std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
+                         });
 
 TEST_F(VirtualScreenTest, ViewportCoversTheVirtualScreenAndRemovalGivesTheDisplayBack) {
     StartGraphics();
@@ -258,7 +263,8 @@ TEST_P(LinearSetUpFailure, StopsWithItsRunTimeError) {
 
 INSTANTIATE_TEST_SUITE_P(Steps, LinearSetUpFailure,
                          testing::Values(FailureCase{0x0800, 124}, FailureCase{0x0000, 125},
-                                         FailureCase{0x0007, 126}, FailureCase{0x0008, 0}));
+                                         FailureCase{0x0007, 126}, FailureCase{0x0008, 0}),
+                         [](const auto& info) { return "Function" + std::to_string(info.param.function); });
 
 TEST_F(VirtualScreenTest, ExhaustedHeapIsRunTimeError203) {
     StartGraphics();

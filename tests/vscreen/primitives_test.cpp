@@ -1,5 +1,6 @@
 // The virtual screen's eight drawing hooks: write modes, clipping, pattern rows and phase, scan lines,
 // pages.
+#include <string>
 #include <vector>
 
 #include "vscreen_fixture.h"
@@ -85,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, WriteModes,
                                          WriteModeCase{OrPut, 0xF0, 0x3C, 0xFC},
                                          WriteModeCase{AndPut, 0xF0, 0x3C, 0x30},
                                          WriteModeCase{NotPut, 0xF0, 0x3C, 0xC3},
-                                         WriteModeCase{7, 0xF0, 0x3C, 0x3C}));  // unknown: copy
+                                         WriteModeCase{7, 0xF0, 0x3C, 0x3C}),  // unknown: copy
+                         [](const auto& info) { return "Mode" + std::to_string(info.param.mode); });
 
 TEST_F(Primitives, XorTwiceRestoresThePixels) {
     for (int x = 0; x < 100; ++x) VirtualBuffer()[5 * 800 + x] = static_cast<uint8_t>(x);
