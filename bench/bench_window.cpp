@@ -178,6 +178,7 @@ void RunUnderXvfbWhenThereIsNoDisplay(char** argv) {
 
 int main(int argc, char** argv) {
     RunUnderXvfbWhenThereIsNoDisplay(argv);
+    setenv("LP_NUM_THREADS", "2", 0);  // as the window sets it, for the plain path too (see window.cpp)
     return bench::RunWithRatios(argc, argv,
                                 {{"BM_WindowFrame/640x480", "BM_PlainSdlStreamingTexture/640x480", 0},
                                  {"BM_WindowFrame/1024x768", "BM_PlainSdlStreamingTexture/1024x768", 0},

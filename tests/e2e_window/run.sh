@@ -8,7 +8,8 @@
 #    the right button to go on to the measurement: these are the reference pictures.
 # 2. fpsbench runs in a window on a fresh Xvfb server. xdotool clicks into the window (the click
 #    captures the pointer), moves it far up and left, holds the left button, then presses the right
-#    one; xte (xautomation) presses Ctrl+F5, since xdotool sends left modifiers along with right ones.
+#    one; xte (xautomation) presses Ctrl+F5 (a screenshot) and Ctrl+F10 (the pointer let go), since
+#    xdotool sends left modifiers along with right ones.
 #    The window is captured with ImageMagick's import at each step and compared, pixel for pixel at
 #    the window's scale, with the headless picture of the same display memory; the hotkey's
 #    screenshot (tandrel-0001.png) must equal the headless picture too.
@@ -123,8 +124,17 @@ window_shows() {
     wait_for 10 matches
 }
 
-xdotool mousemove --window "$wid" $((WIDTH / 2)) $((HEIGHT / 2)) click 1
-wait_for 5 title_says 'mouse captured, Ctrl+F10 releases it' || fail "the click did not capture the mouse"
+# Clicks into the window until the title says the mouse is captured (the window may still be mapping).
+click_to_capture() {
+    local tries
+    for tries in 1 2 3 4 5; do
+        xdotool mousemove --window "$wid" $((WIDTH / 2)) $((HEIGHT / 2)) click 1
+        wait_for 2 title_says 'mouse captured, Ctrl+F10 releases it' && return 0
+    done
+    return 1
+}
+wait_for 10 bash -c "xdotool search --onlyvisible --name '^fpsbench' >/dev/null" || fail "the window is not shown"
+click_to_capture || fail "a click did not capture the mouse"
 for _ in 1 2 3 4; do xdotool mousemove_relative -- -500 -500; sleep 0.05; done
 window_shows page0.png window-page0.png || fail "the window does not show page 0 as the headless display does"
 
@@ -133,6 +143,10 @@ wait_for 5 test -s tandrel-0001.png || fail "Ctrl+F5 wrote no screenshot"
 sleep 0.2
 [ "$(compare -metric AE page0.png tandrel-0001.png null: 2>&1)" = "0" ] ||
     fail "the Ctrl+F5 screenshot differs from the headless picture"
+
+xte 'keydown Control_L' 'key F10' 'keyup Control_L'
+wait_for 5 title_says 'click in the window to capture the mouse' || fail "Ctrl+F10 did not release the mouse"
+click_to_capture || fail "a second click did not capture the mouse again"
 
 xdotool mousedown 1
 window_shows page1.png window-page1.png || fail "the window does not show page 1 while the left button is held"

@@ -16,6 +16,7 @@
 #include "platform/pc/vga.h"
 #include "platform/pc/video_bios.h"
 #include "support/test_machine.h"
+#include "temp_path.h"
 
 namespace {
 
@@ -139,9 +140,7 @@ class DisplayPictureTest : public test::MachineTest {
 protected:
     void SetUp() override {
         MachineTest::SetUp();
-        path_ = (std::filesystem::temp_directory_path() /
-                 ("tandrel-png-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".png"))
-                    .string();
+        path_ = hosttest::TestTempPath(".png").string();
     }
     void TearDown() override {
         std::filesystem::remove(path_);
@@ -223,7 +222,7 @@ class ScreenshotNames : public test::MachineTest {
 protected:
     void SetUp() override {
         MachineTest::SetUp();
-        folder_ = (std::filesystem::temp_directory_path() / "tandrel-screenshots").string();
+        folder_ = hosttest::TestTempPath().string();
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
     }

@@ -16,6 +16,7 @@
 #include "platform/pc/keyboard_bios.h"
 #include "platform/pc/mouse_driver.h"
 #include "support/test_machine.h"
+#include "temp_path.h"
 
 namespace {
 
@@ -131,8 +132,7 @@ class ScriptFileTest : public test::MachineTest {
 protected:
     void SetUp() override {
         MachineTest::SetUp();
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("tandrel-script-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        folder_ = hosttest::TestTempPath();
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
     }

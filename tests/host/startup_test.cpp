@@ -17,6 +17,7 @@
 #include "platform/platform.h"
 #include "platform/rtl/exit.h"
 #include "support/test_machine.h"
+#include "temp_path.h"
 
 namespace {
 
@@ -125,8 +126,7 @@ protected:
             unsetenv(name);
         }
         setenv("TANDREL_DISPLAY", "headless", 1);
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("tandrel-start-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        folder_ = hosttest::TestTempPath();
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
     }

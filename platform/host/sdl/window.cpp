@@ -148,6 +148,7 @@ void ReleaseCapture() {
     UpdateTitle();
 }
 
+// Full screen on the desktop, as the window manager gives it (a host without one keeps the window).
 void ToggleFullScreen() {
     fullScreen = !fullScreen;
     SDL_SetWindowFullscreen(window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
@@ -320,6 +321,15 @@ void ReadDesktop() {
         frameInterval = NanosecondsPerSecond / mode.refresh_rate;
 }
 
+// SDL falls back to drivers that show nothing ("offscreen", "dummy") when the host has no display;
+// that is no window, unless SDL_VIDEODRIVER asked for it.
+bool OnADisplay() {
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (asked && driver == asked) return true;
+    return driver != "offscreen" && driver != "dummy" && !driver.empty();
+}
+
 void CloseSdl() {
     if (texture) SDL_DestroyTexture(texture);
     if (renderer) SDL_DestroyRenderer(renderer);
@@ -337,12 +347,17 @@ void CloseSdl() {
 // Opens the window; an empty string on success, else why it could not.
 std::string OpenSdl(const std::string& programName) {
     // Without a graphics card SDL draws through Mesa's llvmpipe, which by default starts a rasteriser
-    // thread per core and takes the cores the program runs on; one is plenty for a textured quad.
-    setenv("LP_NUM_THREADS", "1", 0);
+    // thread per core and takes the cores the program runs on; two keep a textured quad at 60 Hz.
+    setenv("LP_NUM_THREADS", "2", 0);
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl+C in the terminal ends the program
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return SDL_GetError();
+    if (!OnADisplay()) {
+        const std::string error = std::string("SDL found no display, its video driver is ") + SDL_GetCurrentVideoDriver();
+        SDL_Quit();
+        return error;
+    }
     ReadDesktop();
     programTitle = programName;
     sizedForWidth = InitialModeWidth;
