@@ -13,6 +13,7 @@
 #include "platform/pc/machine.h"
 #include "platform/rtl/args.h"
 #include "platform/rtl/exit.h"
+#include "platform/rtl/runtime.h"
 #include "platform/rtl/random.h"
 
 namespace platform {
@@ -91,8 +92,7 @@ void Start(int argc, char** argv) {
     std::string error;
     if (!ReadHostSettings(error)) RefuseToStart(error);
     HostSettings& settings = Settings();
-    rtl::SetArguments(argc, argv);
-    rtl::RandSeed = settings.randomSeed;
+    rtl::StartRunTime(argc, argv);
 
     const bool scriptGiven = !settings.inputScript.empty();
     if (!scriptGiven)
