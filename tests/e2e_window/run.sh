@@ -111,7 +111,7 @@ scale=$((WIDTH / 640))
     fail "the window is ${WIDTH}x${HEIGHT}, not 640x480 at a whole scale of at least 2"
 
 title_says() { xdotool getwindowname "$wid" | grep -q "$1"; }
-title_says 'click in the window to capture the mouse' || fail "the title does not say how to capture the mouse"
+wait_for 5 title_says 'click in the window to capture the mouse' || fail "the title does not say how to capture the mouse"
 
 # Waits until the window shows the headless picture $1 at the window's scale.
 window_shows() {
