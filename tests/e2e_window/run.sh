@@ -39,10 +39,13 @@ trap cleanup EXIT
 cd "$work"
 
 fail() {
+    trap - ERR
     echo "e2e_window: FAILED: $*"
     for f in headless.out window.out window.err; do [ -f "$f" ] && { echo "--- $f"; cat "$f"; }; done
     exit 1
 }
+# A command that fails where nothing expected it says so, instead of ending the test silently.
+trap 'fail "line $LINENO: $BASH_COMMAND"' ERR
 
 # Waits (up to $1 seconds) until the command in the remaining arguments succeeds.
 wait_for() {
@@ -99,7 +102,8 @@ export DISPLAY=":$(head -n1 display.txt)"
 TANDREL_DISPLAY=window "$fpsbench" > window.out 2> window.err &
 program_pid=$!
 
-window_id() { xdotool search --name '^fpsbench' 2>/dev/null | head -n1; }
+# (head may close the pipe before xdotool has written every match: that is no failure.)
+window_id() { xdotool search --name '^fpsbench' 2>/dev/null | head -n1 || true; }
 window_open() { [ -n "$(window_id)" ]; }
 wait_for 15 window_open || fail "no fpsbench window appeared"
 wid=$(window_id)
