@@ -6,6 +6,7 @@
 #include "vscreen/driver.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "platform/pc/dpmi_client.h"
 #include "platform/pc/machine.h"
@@ -53,10 +54,13 @@ uint32_t DisplayBytesPerLine() {
 }
 
 // The first source byte of a presentation, or nullptr when the origin or page is outside what can be
-// presented (then the display keeps what it shows).
+// presented (then the display keeps what it shows). Each row copies the bytes per line taken at
+// installation, so those must lie inside the virtual line too (in modes whose lines are longer than
+// the display is wide).
 const uint8_t* PresentationSource(int16_t x, int16_t y, uint8_t page) {
     if (driver.buffer == nullptr || page >= driver.pageCount) return nullptr;
-    if (x < 0 || x > driver.width - (driver.displayMaxX + 1)) return nullptr;
+    const int32_t copiedWidth = std::max<int32_t>(driver.displayMaxX + 1, int32_t(driver.bytesPerLine));
+    if (x < 0 || x > driver.width - copiedWidth) return nullptr;
     if (y < 0 || y > driver.height - (driver.displayMaxY + 1)) return nullptr;
     return driver.buffer + (int32_t{page} * driver.height + y) * driver.width + x;
 }
@@ -67,8 +71,8 @@ const uint8_t* PresentationSource(int16_t x, int16_t y, uint8_t page) {
 template <unsigned Unit>
 void MoveRows(uint16_t selector, uint32_t offset, const uint8_t* source, uint32_t rowBytes, uint32_t rows,
               uint32_t sourceStride, uint32_t destinationStride) {
-    static_assert((Unit & (Unit - 1)) == 0);
-    pc::SegWriteRows(selector, offset, source, rowBytes - rowBytes % Unit, rows, sourceStride, destinationStride);
+    assert(rowBytes % Unit == 0 && offset % Unit == 0);
+    pc::SegWriteRows(selector, offset, source, rowBytes, rows, sourceStride, destinationStride);
 }
 
 void SelectBank(uint16_t bank) {
@@ -90,7 +94,7 @@ PresentScreenProc PresentScreen = PresentNothing;
 void PresentBanked(int16_t x, int16_t y, uint8_t page) {
     const uint8_t* source = PresentationSource(x, y, page);
     if (source == nullptr) return;
-    const uint32_t bytesPerLine = DisplayBytesPerLine(), rows = uint32_t(driver.displayMaxY) + 1;
+    const uint32_t bytesPerLine = driver.bytesPerLine, rows = uint32_t(driver.displayMaxY) + 1;
     const uint32_t total = bytesPerLine * rows, sourceStride = uint32_t(driver.width);
     const uint16_t window = pc::DosMemSelector();
     uint16_t bank = 0;
@@ -116,7 +120,7 @@ void PresentBanked(int16_t x, int16_t y, uint8_t page) {
 void PresentLinear(int16_t x, int16_t y, uint8_t page) {
     const uint8_t* source = PresentationSource(x, y, page);
     if (source == nullptr || driver.linearSelector == 0) return;
-    const uint32_t bytesPerLine = DisplayBytesPerLine();
+    const uint32_t bytesPerLine = driver.bytesPerLine;
     MoveRows<PresentUnit>(driver.linearSelector, 0, source, bytesPerLine, uint32_t(driver.displayMaxY) + 1,
                           uint32_t(driver.width), bytesPerLine);
 }
@@ -164,6 +168,7 @@ bool InstallVirtualScreen(int16_t virtualMaxX, int16_t virtualMaxY, uint8_t page
     graph::SetMaxCoordinates(driver.width - 1, driver.height - 1);
     driver.pageCount = pages;
     driver.activePageLine = 0;
+    driver.bytesPerLine = DisplayBytesPerLine();
 
     AllocateBuffer(pages);
     savedHooks = graph::CurrentHooks();

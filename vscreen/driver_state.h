@@ -18,6 +18,7 @@ struct DriverState {
     int16_t height = 0;  // VirtualHeight
     int32_t activePageLine = 0;  // wider than a coordinate: page * height may pass 32767
     uint16_t linearSelector = 0;
+    uint32_t bytesPerLine = 0;  // of the display, taken at installation
 };
 
 extern DriverState driver;

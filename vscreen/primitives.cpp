@@ -4,7 +4,9 @@
 // Every pixel Graph draws or reads while the virtual screen is installed passes through here. The
 // routines read Graph's state (viewport, colour, write mode, background colour, fill pattern) and keep
 // none of their own except the active page. Graph sets the current colour to the fill colour around
-// the PatternLine calls of its fills, so PatternLine paints set bits in the current colour. They write the buffer directly and call no other hook:
+// the PatternLine calls of its fills, so PatternLine paints set bits in the current colour.
+//
+// They write the buffer directly and call no other hook:
 // Graph's own defaults call DirectPutPixel once per pixel, which is what makes a large virtual screen
 // slow without them. They never touch display memory.
 #include <cstring>
@@ -17,31 +19,19 @@ DriverState driver;
 
 namespace {
 
-// ---- Write modes ----------------------------------------------------------------------------------
-
-// The colour a span stores: NotPut stores the complement, every mode combines it as the mode says.
-uint8_t SpanColour(uint8_t colour, uint8_t writeMode) {
-    return writeMode == graph::NotPut ? static_cast<uint8_t>(~colour) : colour;
-}
-
-uint8_t Combine(uint8_t stored, uint8_t colour, uint8_t writeMode) {
-    switch (writeMode) {
-        case graph::XORPut: return stored ^ colour;
-        case graph::OrPut: return stored | colour;
-        case graph::AndPut: return stored & colour;
-        default: return colour;  // CopyPut, NotPut (colour already complemented), unknown modes
-    }
-}
-
-// Stores `count` pixels from `first`, `step` bytes apart, combined with `colour` by `writeMode`.
+// Stores `count` pixels from `first`, `step` bytes apart, `colour` combined by `writeMode`. A mode that
+// does not read the stored pixels stores one value everywhere: a span of them is a plain fill.
 void CombineRun(uint8_t* first, int32_t count, int32_t step, uint8_t colour, uint8_t writeMode) {
-    const bool combines =
-        writeMode == graph::XORPut || writeMode == graph::OrPut || writeMode == graph::AndPut;
-    if (!combines && step == 1) {
-        std::memset(first, colour, count);  // the 32-bit grouped store of a plain span
+    if (!graph::WriteModeReadsPixel(writeMode)) {
+        const uint8_t value = graph::ApplyWriteMode(0, colour, writeMode);
+        if (step == 1) {
+            std::memset(first, value, count);
+            return;
+        }
+        for (int32_t i = 0; i < count; ++i, first += step) *first = value;
         return;
     }
-    for (int32_t i = 0; i < count; ++i, first += step) *first = Combine(*first, colour, writeMode);
+    for (int32_t i = 0; i < count; ++i, first += step) *first = graph::ApplyWriteMode(*first, colour, writeMode);
 }
 
 // ---- Clipping -------------------------------------------------------------------------------------
@@ -67,8 +57,7 @@ bool ClipHorizontal(int16_t x1, int16_t x2, int16_t y, Span& span) {
 
 void VirtualDirectPutPixel(int16_t x, int16_t y) {
     uint8_t* pixel = PixelAddress(x, y);
-    const uint8_t mode = graph::CurrentWriteMode();
-    *pixel = Combine(*pixel, SpanColour(graph::CurrentColor(), mode), mode);
+    *pixel = graph::ApplyWriteMode(*pixel, graph::CurrentColor(), graph::CurrentWriteMode());
 }
 
 void VirtualPutPixel(int16_t x, int16_t y, uint16_t colour) {
@@ -93,9 +82,8 @@ void VirtualGetScanLine(int16_t x1, int16_t x2, int16_t y, uint16_t* data) {
 void VirtualHLine(int16_t x1, int16_t x2, int16_t y) {
     Span span;
     if (!ClipHorizontal(x1, x2, y, span)) return;
-    const uint8_t mode = graph::CurrentWriteMode();
-    CombineRun(PixelAddress(span.x1, span.y), span.x2 - span.x1 + 1, 1,
-               SpanColour(graph::CurrentColor(), mode), mode);
+    CombineRun(PixelAddress(span.x1, span.y), span.x2 - span.x1 + 1, 1, graph::CurrentColor(),
+               graph::CurrentWriteMode());
 }
 
 void VirtualVLine(int16_t x, int16_t y1, int16_t y2) {
@@ -107,9 +95,8 @@ void VirtualVLine(int16_t x, int16_t y1, int16_t y2) {
         top = std::max(top, static_cast<int>(vp.y1));
         bottom = std::min(bottom, static_cast<int>(vp.y2));
     }
-    const uint8_t mode = graph::CurrentWriteMode();
-    CombineRun(PixelAddress(ax, top), bottom - top + 1, driver.width,
-               SpanColour(graph::CurrentColor(), mode), mode);
+    CombineRun(PixelAddress(ax, top), bottom - top + 1, driver.width, graph::CurrentColor(),
+               graph::CurrentWriteMode());
 }
 
 // Fills a span with the current fill pattern. The pattern row counts the viewport's top twice (the

@@ -56,8 +56,9 @@ uint32_t OffsetOf(int32_t x, int32_t y) {
 uint32_t WindowAddressOf(uint32_t offset) {
     const uint32_t bank = offset / display.windowBytes;
     if (display.shownBank != bank) {
-        vesa::SetWindowA(static_cast<uint16_t>(bank * (display.windowBytes / display.granularityBytes)));
-        display.shownBank = bank;
+        const bool switched =
+            vesa::SetWindowA(static_cast<uint16_t>(bank * (display.windowBytes / display.granularityBytes)));
+        display.shownBank = switched ? std::optional<uint32_t>(bank) : std::nullopt;
     }
     return (uint32_t{display.mode.WinASegment} << 4) + offset % display.windowBytes;
 }
@@ -89,9 +90,7 @@ void Close() {
     display = Display{};
 }
 
-bool IsOpen() { return display.open; }
 
-bool UsesLinearFrameBuffer() { return display.linearSelector != 0; }
 
 void WritePixel(int32_t x, int32_t y, uint8_t value) {
     if (!display.open || !InsideSurface(x, y)) return;
@@ -115,5 +114,7 @@ bool SelectPage(uint16_t page) {
     display.pageOffset = static_cast<uint32_t>(start);
     return true;
 }
+
+void ForgetShownBank() { display.shownBank.reset(); }
 
 }  // namespace graph::display

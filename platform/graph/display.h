@@ -23,8 +23,9 @@ bool Open(const vesa::FoundMode& mode);
 // Releases the descriptor of the linear frame buffer. The mode stays set.
 void Close();
 
-bool IsOpen();
-bool UsesLinearFrameBuffer();
+// Others (the virtual screen's presentation) select banks too: while the hooks were replaced the
+// window may have moved, so the library looks again before its next banked access.
+void ForgetShownBank();
 
 // Absolute pixel of the active page.
 void WritePixel(int32_t x, int32_t y, uint8_t value);

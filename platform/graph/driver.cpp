@@ -16,19 +16,6 @@ namespace graph {
 
 namespace {
 
-// The stored pixel `stored` combined with `color` by write `mode`; modes beyond NotPut copy.
-uint8_t Combine(uint8_t stored, uint8_t color, uint8_t mode) {
-    switch (mode) {
-        case XORPut: return stored ^ color;
-        case OrPut: return stored | color;
-        case AndPut: return stored & color;
-        case NotPut: return static_cast<uint8_t>(~color);
-        default: return color;
-    }
-}
-
-bool ReadsStoredPixel(uint8_t mode) { return mode == XORPut || mode == OrPut || mode == AndPut; }
-
 // A run of pixels along one axis, absolute: `from` to `to` on the line `at`.
 struct Run {
     int32_t from, to, at;
@@ -61,8 +48,8 @@ int16_t Short(int32_t value) { return static_cast<int16_t>(value); }
 
 void OwnDirectPutPixel(int16_t x, int16_t y) {
     const uint8_t mode = CurrentWriteMode();
-    const uint8_t stored = ReadsStoredPixel(mode) ? display::ReadPixel(x, y) : 0;
-    display::WritePixel(x, y, Combine(stored, CurrentColor(), mode));
+    const uint8_t stored = WriteModeReadsPixel(mode) ? display::ReadPixel(x, y) : 0;
+    display::WritePixel(x, y, ApplyWriteMode(stored, CurrentColor(), mode));
 }
 
 void OwnPutPixel(int16_t x, int16_t y, uint16_t color) {
@@ -129,6 +116,7 @@ DriverHooks CurrentHooks() {
 }
 
 void SetHooks(const DriverHooks& hooks) {
+    display::ForgetShownBank();
     DirectPutPixel = hooks.directPutPixel;
     GetPixel = hooks.getPixel;
     PutPixel = hooks.putPixel;

@@ -19,11 +19,12 @@
 //   HLine(X1, X2, Y), VLine(X, Y1, Y2)   viewport-relative, ends in any order, clipped when the flag is
 //                            on; current colour by the write mode (NotPut stores not colour)
 //   PatternLine(X1, X2, Y)   like HLine, filled with the current fill pattern (bit set: the current
-//                            colour, clear: the background colour), always copied; the fills (Bar,
-//                            ClearDevice...) set the current colour to the fill colour around their
-//                            PatternLine calls and put it back after. Pattern row: absolute
-//                            y mod 8; horizontal phase: bit 7 of the row at the span's first (clipped)
-//                            pixel.
+//                            colour, clear: the background colour), always copied; patterned fills
+//                            (Bar) set the current colour to the fill colour around their PatternLine
+//                            calls and put it back after (solid fills and ClearDevice use HLine).
+//                            The library's own routine takes the pattern row from the absolute y mod
+//                            8 and starts the horizontal phase, bit 7 of the row, at the span's first
+//                            (clipped) pixel; a replacement may count rows its own way.
 //   SetActivePage(Page)      selects the page drawing and reading go to
 //
 // Where BGI libraries differ from each other, this one does the following (each pinned by a test):
@@ -170,6 +171,22 @@ uint8_t CurrentBkColor();
 uint8_t CurrentFillColor();
 const FillPatternType& CurrentFillPattern();  // the rows of the pattern in force (user pattern too)
 const VesaModeInfoType& VesaModeInfo();
+
+// The write modes: the pixel that `colour` makes of the stored pixel `stored` under `writeMode`
+// (CopyPut colour, XORPut xor, OrPut or, AndPut and, NotPut not colour; other modes copy), and whether
+// a mode needs the stored pixel at all.
+inline uint8_t ApplyWriteMode(uint8_t stored, uint8_t colour, uint8_t writeMode) {
+    switch (writeMode) {
+        case XORPut: return stored ^ colour;
+        case OrPut: return stored | colour;
+        case AndPut: return stored & colour;
+        case NotPut: return static_cast<uint8_t>(~colour);
+        default: return colour;
+    }
+}
+inline bool WriteModeReadsPixel(uint8_t writeMode) {
+    return writeMode == XORPut || writeMode == OrPut || writeMode == AndPut;
+}
 
 // The largest coordinates, as GetMaxX/GetMaxY report them and as viewports and ClearDevice use them.
 void SetMaxCoordinates(int16_t maxX, int16_t maxY);

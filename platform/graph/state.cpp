@@ -93,6 +93,14 @@ void GraphExit() {
     if (state.open) CloseGraph();
 }
 
+// Without a graphics mode there is no surface: no size, no colours, no mode information, so that
+// nothing (the virtual screen's installation included) takes the closed mode for the current one.
+void ForgetMode() {
+    state.modeInfo = {};
+    state.maxX = state.maxY = 0;
+    state.maxColor = 0;
+}
+
 }  // namespace
 
 // --- Internal interface ---------------------------------------------------------------------------
@@ -153,6 +161,7 @@ void InitGraph(int16_t& driver, int16_t& mode, const std::string& /*path: no dri
     detail::SetResult(code);
     if (code != grOk) {
         driver = code;
+        ForgetMode();
         return;
     }
     state.open = true;
@@ -168,6 +177,7 @@ void CloseGraph() {
     display::Close();
     vesa::SetTextMode();
     state.open = false;
+    ForgetMode();
 }
 
 bool GraphIsOpen() { return state.open; }

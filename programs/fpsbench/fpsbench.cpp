@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/graph/graph.h"
+#include "platform/pc/clock.h"
 #include "platform/pc/memory.h"
 #include "platform/rtl/args.h"
 #include "platform/rtl/console.h"
@@ -23,7 +24,6 @@ void (*MarksProc)() = DrawMarks;
 
 namespace {
 
-constexpr uint32_t TicksPerDay = 0x1800B0;  // the BIOS count restarts at 0 after these
 constexpr uint32_t MeasuredTicks = 182;     // taken as ten seconds
 
 uint32_t BiosTickCount() { return pc::MemL(0x40, 0x6C); }
@@ -63,7 +63,7 @@ std::string RateLine(int32_t frames) {
 }
 
 uint32_t TicksSince(uint32_t start, uint32_t now) {
-    return now >= start ? now - start : now + TicksPerDay - start;
+    return now >= start ? now - start : now + pc::TicksPerDay - start;
 }
 
 void DrawMarks() {
@@ -94,8 +94,9 @@ void DrawRandomFigures() {
         const auto y2 = static_cast<int16_t>(y1 + rtl::Random(300));
         switch (rtl::Random(3)) {
             case 1: {
-                const auto pattern = static_cast<uint16_t>(rtl::Random(11));  // drawn before the colour
-                SetFillStyle(pattern, rtl::Random(255));
+                const auto colour = static_cast<uint16_t>(rtl::Random(255));  // drawn before the pattern
+                const auto pattern = static_cast<uint16_t>(rtl::Random(11));
+                SetFillStyle(pattern, colour);
                 Bar(x1, y1, x2, y2);
                 break;
             }

@@ -145,10 +145,34 @@ TEST_F(FpsBench, WithoutAMouseSkipsTheBrowsingAndSaysSo) {
     EXPECT_NE(console.find(" frames per second"), std::string::npos);
 }
 
+TEST_F(FpsBench, RandomBarsTakeTheirColourFromTheGeneratorBeforeTheirPattern) {
+    int16_t driver = graph::D8bit, mode = graph::m640x480;
+    graph::InitGraph(driver, mode, "");
+    ASSERT_TRUE(InstallVirtualScreen(1024, 1024, 2, true));
+    // The generator's draws for the figures, in order: colour, corner, size, kind, then a bar's colour
+    // and pattern. The last bar leaves its fill settings behind.
+    rtl::RandSeed = 0;
+    graph::FillSettingsType expected{};
+    for (int i = 0; i <= 100; ++i) {
+        rtl::Random(255);
+        rtl::Random(1023), rtl::Random(1023), rtl::Random(300), rtl::Random(300);
+        if (rtl::Random(3) == 1) {
+            expected.color = static_cast<uint16_t>(rtl::Random(255));
+            expected.pattern = static_cast<uint16_t>(rtl::Random(11));
+        }
+    }
+    rtl::RandSeed = 0;
+    DrawRandomFigures();
+    graph::FillSettingsType drawn{};
+    graph::GetFillSettings(drawn);
+    EXPECT_EQ(drawn.color, expected.color);
+    EXPECT_EQ(drawn.pattern, expected.pattern);
+}
+
 TEST_F(FpsBench, DrawsItsMarksLabelsAndFiguresOnTheTwoPages) {
     pc::SetMousePresent(false);
     Run({});
-    EXPECT_EQ(graph::GetMaxX(), 1023);  // the virtual screen stays installed
+    EXPECT_EQ(VirtualWidth(), 1024);  // the virtual screen stays installed
     const uint8_t* page1 = VirtualBuffer() + 1024 * 1024;
     for (int i = 0; i < 16; ++i) EXPECT_EQ(page1[2 * 1024 + i], i) << "the marks' row of colours";
     // Page 1: the ruler's 16 ticks, in colours 0 to 15, and the black bar.

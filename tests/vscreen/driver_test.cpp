@@ -110,6 +110,37 @@ TEST_F(VirtualScreenTest, ViewportCoversTheVirtualScreenAndRemovalGivesTheDispla
     EXPECT_EQ(pc::AllocatedDescriptorCount(), descriptorsBefore + 1);
 }
 
+TEST_F(VirtualScreenTest, IsRefusedOnceGraphicsIsClosed) {
+    StartGraphics();
+    CloseGraph();
+    EXPECT_FALSE(InstallVirtualScreen(640, 480, 1, false));
+    EXPECT_EQ(VirtualBuffer(), nullptr);
+}
+
+TEST_F(VirtualScreenTest, GraphsOwnBankedDrawingIsRightAfterRemoval) {
+    platform::Settings().linearFrameBuffer = false;
+    ResetMachine();
+    StartGraphics();
+    graph::PutPixel(0, 0, 1);  // Graph's own driver now has bank 0 in the window
+    ASSERT_TRUE(InstallVirtualScreen(640, 480, 1, true));
+    PresentScreen(0, 0, 0);  // leaves the window on the last bank
+    RemoveVirtualScreen();
+    graph::PutPixel(10, 10, 0x55);  // bank 0, through Graph's own driver again
+    EXPECT_EQ(pc::DisplayMemoryView()[10 * 640 + 10], 0x55);
+    EXPECT_EQ(graph::GetPixel(10, 10), 0x55);
+}
+
+TEST_F(VirtualScreenTest, PresentationKeepsTheLineLengthOfItsInstallation) {
+    StartGraphics();
+    ASSERT_TRUE(InstallVirtualScreen(1024, 1024, 2, true));
+    FillWithSignatures();
+    int16_t driver = D8bit, mode = m1024x768;  // a program changes the mode under the virtual screen
+    InitGraph(driver, mode, "");
+    PresentScreen(384, 544, 1);  // the largest origin for the installation's 640 x 480
+    EXPECT_EQ(pc::DisplayMemoryView()[640], Signature(384, 545, 1));  // rows 640 bytes apart
+    EXPECT_EQ(pc::DisplayMemoryView()[479 * 640 + 639], Signature(1023, 1023, 1));
+}
+
 TEST_F(VirtualScreenTest, PresentingWhileNeverInstalledDoesNothing) {
     StartGraphics();
     pc::FillDisplayMemory(0, 640 * 480, 0x5A);
@@ -267,10 +298,10 @@ INSTANTIATE_TEST_SUITE_P(Steps, LinearSetUpFailure,
                          [](const auto& info) { return "Function" + std::to_string(info.param.function); });
 
 TEST_F(VirtualScreenTest, ExhaustedHeapIsRunTimeError203) {
-    StartGraphics();
     // More than the 64 MiB heap; and more than a signed 32-bit size can say.
-    const int16_t sizes[][3] = {{10000, 10000, 1}, {32767, 32767, 2}};
+    const int16_t sizes[][3] = {{10000, 10000, 1}, {32767, 32767, 3}};
     for (auto& size : sizes) {
+        StartGraphics();  // the run-time error's end closed graphics
         try {
             InstallVirtualScreen(size[0], size[1], static_cast<uint8_t>(size[2]), false);
             ADD_FAILURE() << "a buffer for " << size[0] << " x " << size[1] << " was allocated";
