@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "machine_setup.h"
+#include "platform/pc/display_memory.h"
 #include "ratio_reporter.h"
 #include "vscreen/driver.h"
 
@@ -14,38 +15,40 @@ namespace {
 
 constexpr int ViewWidth = 640, ViewHeight = 480, VirtualSize = 2000;
 
-void InstallWith(bool forceBanked) {
+// One installation (with the linear frame buffer, so that both paths can present) serves every case:
+// all of them move the same bytes between the same buffers.
+void InstallOnce() {
+    if (VirtualBuffer() != nullptr) return;
     bench::StartMachine();
-    RemoveVirtualScreen();
-    InstallVirtualScreen(VirtualSize, VirtualSize, 1, forceBanked);
+    InstallVirtualScreen(VirtualSize, VirtualSize, 1, false);
     for (int i = 0; i < VirtualSize * VirtualSize; ++i) VirtualBuffer()[i] = static_cast<uint8_t>(i * 31);
 }
 
-void Present(benchmark::State& state, bool forceBanked) {
-    InstallWith(forceBanked);
+void Present(benchmark::State& state, PresentScreenProc present) {
+    InstallOnce();
     for (auto _ : state) {
-        PresentScreen(17, 33, 0);
+        present(17, 33, 0);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(state.iterations() * ViewWidth * ViewHeight);
 }
 
-void BM_PresentBanked(benchmark::State& state) { Present(state, true); }
-void BM_PresentLinear(benchmark::State& state) { Present(state, false); }
+void BM_PresentBanked(benchmark::State& state) { Present(state, PresentBanked); }
+void BM_PresentLinear(benchmark::State& state) { Present(state, PresentLinear); }
 
+// The baseline copies the same bytes between the same buffers (the virtual screen and display memory),
+// so that the cases differ only in the presentation's own work, not in where the host put the buffers.
 void BM_MemcpyRows(benchmark::State& state) {
-    // Buffers of the sizes the presentation has: the virtual screen and the 4 MB of display memory.
-    std::vector<uint8_t> source(VirtualSize * VirtualSize), display(4u << 20);
-    for (size_t i = 0; i < source.size(); ++i) source[i] = static_cast<uint8_t>(i * 31);
+    InstallOnce();
+    auto* display = const_cast<uint8_t*>(pc::DisplayMemoryView());
     // The row length is hidden from the compiler, so that the baseline is the C library's memcpy (as the
     // presentation's is) and not an inlined copy of a known size.
     size_t rowBytes = ViewWidth;
     benchmark::DoNotOptimize(rowBytes);
     for (auto _ : state) {
-        const uint8_t* row = source.data() + 33 * VirtualSize + 17;
-        for (int y = 0; y < ViewHeight; ++y, row += VirtualSize)
-            std::memcpy(display.data() + y * rowBytes, row, rowBytes);
-        benchmark::DoNotOptimize(display.data());
+        const uint8_t* row = VirtualBuffer() + 33 * VirtualSize + 17;
+        for (int y = 0; y < ViewHeight; ++y, row += VirtualSize) std::memcpy(display + y * rowBytes, row, rowBytes);
+        benchmark::DoNotOptimize(display);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(state.iterations() * ViewWidth * ViewHeight);

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -37,15 +38,19 @@ public:
 
     void Finalize() override {
         ConsoleReporter::Finalize();
+        std::ostream& out = GetOutputStream();
         for (const Ratio& r : ratios_) {
             if (!times_.count(r.measured) || !times_.count(r.baseline)) continue;
             const double ratio = times_[r.baseline] / times_[r.measured];
+            char line[256];
             if (r.atLeast > 0)
-                std::printf("ratio %s / %s: %.3f (at least %.2f: %s)\n", r.measured.c_str(), r.baseline.c_str(),
-                            ratio, r.atLeast, ratio >= r.atLeast ? "met" : "NOT MET");
+                std::snprintf(line, sizeof line, "ratio %s / %s: %.3f (at least %.2f: %s)", r.measured.c_str(),
+                              r.baseline.c_str(), ratio, r.atLeast, ratio >= r.atLeast ? "met" : "NOT MET");
             else
-                std::printf("ratio %s / %s: %.3f\n", r.measured.c_str(), r.baseline.c_str(), ratio);
+                std::snprintf(line, sizeof line, "ratio %s / %s: %.3f", r.measured.c_str(), r.baseline.c_str(), ratio);
+            out << line << '\n';
         }
+        out.flush();
     }
 
 private:
