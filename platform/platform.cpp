@@ -11,10 +11,8 @@
 #include "platform/host/pump.h"
 #include "platform/host/script.h"
 #include "platform/pc/machine.h"
-#include "platform/rtl/args.h"
 #include "platform/rtl/exit.h"
 #include "platform/rtl/runtime.h"
-#include "platform/rtl/random.h"
 
 namespace platform {
 
