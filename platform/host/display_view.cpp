@@ -1,6 +1,8 @@
 // What the display shows at this moment. See display_view.h.
 #include "platform/host/display_view.h"
 
+#include <cstring>
+
 #include "platform/pc/display_memory.h"
 #include "platform/pc/vga.h"
 #include "platform/pc/video_bios.h"
@@ -16,8 +18,18 @@ DisplayView CurrentDisplayView() {
     view.height = mode.height;
     view.bytesPerLine = mode.bytesPerScanLine;
     view.pixels = pc::DisplayMemoryView();
-    for (int value = 0; value < 256; ++value) view.colours[value] = pc::DisplayColour(static_cast<uint8_t>(value));
+    view.colours = pc::DisplayColours();
     return view;
+}
+
+void PackPixels(const DisplayView& view, uint8_t* destination) {
+    const size_t width = view.width;
+    if (!view.graphics) {
+        std::memset(destination, 0, width * view.height);
+        return;
+    }
+    for (uint32_t y = 0; y < view.height; ++y)
+        std::memcpy(destination + y * width, view.pixels + size_t{y} * view.bytesPerLine, width);
 }
 
 namespace {

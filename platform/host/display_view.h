@@ -28,6 +28,9 @@ struct DisplayView {
 
 DisplayView CurrentDisplayView();
 
+// The view's bytes, rows packed together: width * height bytes (all 0 for a text screen).
+void PackPixels(const DisplayView& view, uint8_t* destination);
+
 // The view as 32-bit pixels (A, R, G, B from the high byte down), `pitch` pixels per destination row:
 // each display memory byte through a table of its 256 colours. Nothing is written for a text screen.
 void ConvertToArgb(const DisplayView& view, uint32_t* destination, size_t pitch);

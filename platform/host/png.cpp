@@ -165,11 +165,8 @@ bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes, 
 
 bool WriteDisplayPng(const std::string& path, std::string& error) {
     const DisplayView view = CurrentDisplayView();
-    std::vector<uint8_t> indices(size_t{view.width} * view.height, 0);
-    if (view.graphics)
-        for (uint32_t y = 0; y < view.height; ++y)
-            std::memcpy(&indices[size_t{y} * view.width], view.pixels + size_t{y} * view.bytesPerLine,
-                        view.width);
+    std::vector<uint8_t> indices(size_t{view.width} * view.height);
+    PackPixels(view, indices.data());
     const std::vector<Rgb> palette(view.colours.begin(), view.colours.end());
     return WriteFileBytes(path, EncodePalettePng(view.width, view.height, palette, indices.data()), error);
 }

@@ -17,8 +17,9 @@ constexpr auto PausePollInterval = std::chrono::milliseconds(5);
 const FrontEnd* frontEnd = nullptr;
 int64_t nextWorkAt = 0;
 
-// Whether anything can still end a pause: the host's keys, or script events yet to run.
-bool PauseCanEnd() { return frontEnd->hostInput || !ScriptFinished(); }
+// Whether anything can still end a pause: the host's keys, or script events that can run while the
+// machine is held.
+bool PauseCanEnd() { return frontEnd->hostInput || ScriptCanAdvanceWhilePaused(); }
 
 void Pump() {
     const int64_t now = MonotonicNanoseconds();

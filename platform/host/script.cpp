@@ -33,13 +33,16 @@ std::string Upper(std::string_view text) {
     return upper;
 }
 
-// 'text', in quotes, for messages.
+// 'text', in quotes, for messages; a long text is cut short.
 std::string Quoted(std::string_view text) {
+    constexpr size_t Longest = 40;
+    const bool cut = text.size() > Longest;
+    if (cut) text = text.substr(0, Longest);
     std::string quoted;
     quoted.reserve(text.size() + 2);
     quoted += '\'';
     quoted += text;
-    quoted += '\'';
+    quoted += cut ? "...'" : "'";
     return quoted;
 }
 
@@ -70,7 +73,10 @@ std::string_view FirstWord(std::string_view text, std::string_view& rest) {
 
 template <typename Number>
 bool ParseNumber(std::string_view text, Number& value) {
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+        if (!text.empty() && text.front() == '-') return false;  // one sign at most
+    }
     const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), value);
     return problem == std::errc() && end == text.data() + text.size() && !text.empty();
 }
@@ -213,6 +219,8 @@ bool IsWait(const ScriptEvent& event) {
 }  // namespace
 
 bool ParseScript(std::string_view text, std::vector<ScriptEvent>& events, std::string& error) {
+    constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";  // editors may put one at the top
+    if (text.substr(0, ByteOrderMark.size()) == ByteOrderMark) text.remove_prefix(ByteOrderMark.size());
     std::vector<ScriptEvent> parsed;
     int lineNumber = 0;
     while (!text.empty() || lineNumber == 0) {
@@ -270,5 +278,10 @@ void AdvanceScript() {
 
 bool ScriptLoaded() { return !script.empty(); }
 bool ScriptFinished() { return nextEvent >= script.size(); }
+
+// A held machine presents nothing, so a wait in frames cannot pass while it is held.
+bool ScriptCanAdvanceWhilePaused() {
+    return !ScriptFinished() && script[nextEvent].command != ScriptCommand::WaitFrames;
+}
 
 }  // namespace host

@@ -62,5 +62,8 @@ void ClearScript();
 void AdvanceScript();
 bool ScriptLoaded();
 bool ScriptFinished();  // true also when no script is loaded
+// Whether the script can still run an event while the machine is held by Pause (a wait in frames
+// cannot pass then: a held program presents nothing).
+bool ScriptCanAdvanceWhilePaused();
 
 }  // namespace host

@@ -18,13 +18,11 @@ using host::ScriptCommand;
 using host::ScriptEvent;
 
 int pumpCalls = 0;
-int presentOnCall = 0;  // the call of the front end's pump that starts a presentation; 0 none
+int tickOnCall = 0;  // the call of the front end's pump at which a BIOS tick passes; 0 none
 
-// A front end that counts its pumps and can start a presentation, as a program's loop would.
+// A front end that counts its pumps; time passes on while the machine is held.
 void CountingPump(int64_t) {
-    if (++pumpCalls != presentOnCall) return;
-    const std::vector<uint8_t> line(640, 1);
-    pc::WriteDisplayMemory(0, line.data(), uint32_t(line.size()));
+    if (++pumpCalls == tickOnCall) pc::AdvanceManualClock(60'000'000);  // a little more than a tick
 }
 bool StartCounting(const std::string&, std::string&) { return true; }
 void ShutDownCounting() {}
@@ -37,9 +35,9 @@ ScriptEvent Type(const char* key) {
     return event;
 }
 
-ScriptEvent WaitFrames(uint32_t count) {
+ScriptEvent Wait(ScriptCommand unit, uint32_t count) {
     ScriptEvent event;
-    event.command = ScriptCommand::WaitFrames;
+    event.command = unit;
     event.count = count;
     return event;
 }
@@ -49,7 +47,7 @@ protected:
     void SetUp() override {
         MachineTest::SetUp();
         pumpCalls = 0;
-        presentOnCall = 0;
+        tickOnCall = 0;
         host::InstallPump(Counting);
     }
     void TearDown() override {
@@ -68,8 +66,8 @@ TEST_F(PumpTest, TheProgramsAccessesRunThePump) {
 }
 
 TEST_F(PumpTest, PauseHoldsTheMachineUntilAKeyEndsIt) {
-    presentOnCall = 3;
-    host::RunScript({Type("PAUSE"), WaitFrames(1), Type("A"), Type("B")});
+    tickOnCall = 3;
+    host::RunScript({Type("PAUSE"), Wait(ScriptCommand::WaitTicks, 1), Type("A"), Type("B")});
     host::PumpWork();  // returns once the pause has ended
     EXPECT_EQ(pumpCalls, 3);
     EXPECT_FALSE(host::KeyboardPaused());
@@ -78,10 +76,18 @@ TEST_F(PumpTest, PauseHoldsTheMachineUntilAKeyEndsIt) {
 }
 
 TEST_F(PumpTest, APauseNothingCanEndDoesNotHoldTheMachine) {
-    host::RunScript({Type("PAUSE")});
-    host::PumpWork();
-    EXPECT_EQ(pumpCalls, 1);
-    EXPECT_TRUE(host::KeyboardPaused());
+    const std::vector<std::vector<ScriptEvent>> scripts = {
+        {Type("PAUSE")},                                                      // nothing after it
+        {Type("PAUSE"), Wait(ScriptCommand::WaitFrames, 2), Type("A")},       // a held program presents nothing
+    };
+    for (const auto& script : scripts) {
+        pumpCalls = 0;
+        host::RunScript(script);
+        host::PumpWork();
+        EXPECT_EQ(pumpCalls, 1);
+        EXPECT_TRUE(host::KeyboardPaused());
+        ResetMachine();  // the next script starts with the machine running
+    }
 }
 
 }  // namespace

@@ -126,7 +126,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"wait 5", "line 1: 'wait' needs a whole number and a unit: wait N ticks, or wait N frames"},
         BadLine{"wait -1 ticks", "line 1: 'wait' needs a whole number and a unit: wait N ticks, or wait N frames"},
         BadLine{"wait 2 seconds", "line 1: 'wait' needs a whole number and a unit: wait N ticks, or wait N frames"},
-        BadLine{"screenshot   # no name", "line 1: 'screenshot' needs a file name"}));
+        BadLine{"screenshot   # no name", "line 1: 'screenshot' needs a file name"},
+        BadLine{"move +-5 3", "line 1: 'move' needs two whole numbers of mickeys, -32768 to 32767: move DX DY"},
+        BadLine{"\xEF\xBB\xBFtype A\njump", "line 2: unknown command 'jump' (down, up, type, move, press, release, wait, screenshot)"},
+        BadLine{"type ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZ",
+                "line 1: unknown key 'ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMN...'"}));
 
 class ScriptFileTest : public test::MachineTest {
 protected:

@@ -407,9 +407,7 @@ void HandOverFrame() {
     handedOver.serial = ++nextSerial;
     if (view.graphics) {
         handedOver.pixels.resize(size_t(view.width) * view.height);
-        for (uint32_t y = 0; y < view.height; ++y)
-            std::memcpy(&handedOver.pixels[size_t(y) * view.width], view.pixels + size_t(y) * view.bytesPerLine,
-                        view.width);
+        PackPixels(view, handedOver.pixels.data());
     }
     frameWaiting = true;
     wakeWindow.notify_one();
