@@ -60,6 +60,12 @@ void ReleaseAllHostKeys() {
     WriteKeyboardState(state);
 }
 
+void TakeOverHostLocks(const LockStates& host) {
+    KeyboardState state = ReadKeyboardState();
+    TakeOverLockStates(host, state);
+    WriteKeyboardState(state);
+}
+
 bool KeyboardPaused() { return (pc::KeyboardFlags() >> 8) & pc::bios::flags2::Pause; }
 
 }  // namespace host

@@ -18,6 +18,8 @@ void PressHostKey(HostKey key, bool repeat = false);
 void ReleaseHostKey(HostKey key);
 // Focus lost: every held key is released in the flags.
 void ReleaseAllHostKeys();
+// Focus gained: the host's lock states become the PC's.
+void TakeOverHostLocks(const LockStates& host);
 
 // The BIOS keyboard state as the keymap sees it, and back.
 KeyboardState ReadKeyboardState();

@@ -218,6 +218,14 @@ KeyAction KeyUp(HostKey hostKey, KeyboardState& s) {
     return {};
 }
 
+void TakeOverLockStates(const LockStates& host, KeyboardState& s) {
+    const uint8_t locks = flags1::ScrollLock | flags1::NumLock | flags1::CapsLock;
+    const uint8_t wanted = (host.scroll ? flags1::ScrollLock : 0) | (host.num ? flags1::NumLock : 0) |
+                           (host.caps ? flags1::CapsLock : 0);
+    s.flags1 = static_cast<uint8_t>((s.flags1 & ~locks) | wanted);
+    UpdateLights(s);
+}
+
 void ReleaseAllKeys(KeyboardState& s) {
     s.flags1 &= static_cast<uint8_t>(~(flags1::RightShift | flags1::LeftShift | flags1::Ctrl | flags1::Alt));
     s.flags2 &= flags2::Pause;  // every other bit of 0040:0018 is a key held

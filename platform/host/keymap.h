@@ -100,4 +100,11 @@ KeyAction KeyUp(HostKey key, KeyboardState& state);
 // The host took the focus away: every held key is released in the flags.
 void ReleaseAllKeys(KeyboardState& state);
 
+// The host's lock states, taken over when the window gets the focus: the PC's Scroll, Num and Caps
+// Lock states (and lights) follow the host's keyboard, so that the two do not start out of step.
+struct LockStates {
+    bool scroll = false, num = false, caps = false;
+};
+void TakeOverLockStates(const LockStates& host, KeyboardState& state);
+
 }  // namespace host

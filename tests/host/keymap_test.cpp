@@ -227,6 +227,15 @@ TEST_F(KeymapTest, LosingTheFocusReleasesEveryHeldKeyButKeepsTheStates) {
     EXPECT_EQ(TakeKeys(), (std::vector<uint16_t>{0x52E0}));
 }
 
+TEST_F(KeymapTest, GainingTheFocusTakesOverTheHostsLockStates) {
+    pc::SetKeyboardFlags(flags1::CapsLock | flags1::Insert);
+    host::TakeOverHostLocks({false, true, false});  // the host has Num Lock on, Caps Lock off
+    EXPECT_EQ(Flags(), flags1::NumLock | flags1::Insert);  // Insert untouched
+    EXPECT_EQ(pc::PeekB(Linear(KeyboardLights)) & 0x07, 0x02);
+    Down("KP_8");  // with Num Lock on, the keypad's 8 is the digit
+    EXPECT_EQ(TakeKeys(), (std::vector<uint16_t>{0x4838}));
+}
+
 // --- Alt-keypad entry, Print Screen, Pause and Break ---------------------------------------------
 
 TEST_F(KeymapTest, AltWithKeypadDigitsStoresTheNumberWhenAltIsReleased) {

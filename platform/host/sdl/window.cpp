@@ -77,11 +77,11 @@ struct Frame {
     uint64_t serial = 0;
 };
 
-enum class InputKind { KeyDown, KeyUp, KeyRepeat, FocusLost, Motion, ButtonDown, ButtonUp, PointerLetGo, Screenshot, Close };
+enum class InputKind { KeyDown, KeyUp, KeyRepeat, FocusLost, FocusGained, Motion, ButtonDown, ButtonUp, PointerLetGo, Screenshot, Close };
 
 struct HostInput {
     InputKind kind;
-    int a = 0, b = 0, c = 0;  // key; dx, dy, scale; buttons
+    int a = 0, b = 0, c = 0;  // key; dx, dy, scale; buttons; lock bits (0 Scroll, 1 Num, 2 Caps)
 };
 
 std::mutex shared;                 // guards everything in this section
@@ -283,6 +283,12 @@ void HandleWindowEvent(const SDL_WindowEvent& event) {
             Post({InputKind::FocusLost});
             ReleaseCapture();
             break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: {
+            const SDL_Keymod mod = SDL_GetModState();  // the host's lock states, bits 0-2 for the post
+            Post({InputKind::FocusGained, ((mod & KMOD_SCROLL) ? 1 : 0) | ((mod & KMOD_NUM) ? 2 : 0) |
+                                              ((mod & KMOD_CAPS) ? 4 : 0)});
+            break;
+        }
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_EXPOSED: Present(); break;
         default: break;
@@ -428,6 +434,7 @@ bool Apply(const HostInput& event) {
         case InputKind::KeyRepeat: PressHostKey(HostKey(event.a), true); break;
         case InputKind::KeyUp: ReleaseHostKey(HostKey(event.a)); break;
         case InputKind::FocusLost: ReleaseAllHostKeys(); break;
+        case InputKind::FocusGained: TakeOverHostLocks({bool(event.a & 1), bool(event.a & 2), bool(event.a & 4)}); break;
         case InputKind::Motion: MoveHostPointer(event.a, event.b, event.c); break;
         case InputKind::ButtonDown: PressMouseButtons(uint8_t(event.a)); break;
         case InputKind::ButtonUp: ReleaseMouseButtons(uint8_t(event.a)); break;
