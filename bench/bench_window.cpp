@@ -65,7 +65,7 @@ void BM_WindowFrame(benchmark::State& state, int width, int height) {
     SetMode(width, height);
     for (int i = 0; i < 5; ++i) {  // the window takes the mode's size, the desktop settles
         host::ShowWindowFrameNow();
-        window->pump(host::MonotonicNanoseconds());
+        window->pump(pc::MonotonicNanoseconds());
     }
     // Each frame shows other colours, so that every row is converted and uploaded again (an unchanged
     // display costs the window only the comparison).

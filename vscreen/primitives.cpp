@@ -34,25 +34,6 @@ void CombineRun(uint8_t* first, int32_t count, int32_t step, uint8_t colour, uin
     for (int32_t i = 0; i < count; ++i, first += step) *first = graph::ApplyWriteMode(*first, colour, writeMode);
 }
 
-// ---- Clipping -------------------------------------------------------------------------------------
-
-struct Span {
-    int x1, x2, y;  // absolute, x1 <= x2
-};
-
-// Orders and translates a horizontal span; with the clip flag on, cuts it to the viewport. Returns
-// false when nothing of it remains.
-bool ClipHorizontal(int16_t x1, int16_t x2, int16_t y, Span& span) {
-    const graph::ViewPortType& vp = graph::CurrentViewPort();
-    if (x1 > x2) std::swap(x1, x2);
-    span = {x1 + vp.x1, x2 + vp.x1, y + vp.y1};
-    if (!vp.clip) return true;
-    if (span.y < vp.y1 || span.y > vp.y2 || span.x2 < vp.x1 || span.x1 > vp.x2) return false;
-    span.x1 = std::max(span.x1, static_cast<int>(vp.x1));
-    span.x2 = std::min(span.x2, static_cast<int>(vp.x2));
-    return true;
-}
-
 // ---- The hooks ------------------------------------------------------------------------------------
 
 void VirtualDirectPutPixel(int16_t x, int16_t y) {
@@ -80,22 +61,16 @@ void VirtualGetScanLine(int16_t x1, int16_t x2, int16_t y, uint16_t* data) {
 }
 
 void VirtualHLine(int16_t x1, int16_t x2, int16_t y) {
-    Span span;
-    if (!ClipHorizontal(x1, x2, y, span)) return;
-    CombineRun(PixelAddress(span.x1, span.y), span.x2 - span.x1 + 1, 1, graph::CurrentColor(),
+    graph::SpanType span;
+    if (!graph::ClipHorizontalSpan(x1, x2, y, span)) return;
+    CombineRun(PixelAddress(span.from, span.at), span.to - span.from + 1, 1, graph::CurrentColor(),
                graph::CurrentWriteMode());
 }
 
 void VirtualVLine(int16_t x, int16_t y1, int16_t y2) {
-    const graph::ViewPortType& vp = graph::CurrentViewPort();
-    if (y1 > y2) std::swap(y1, y2);
-    int ax = x + vp.x1, top = y1 + vp.y1, bottom = y2 + vp.y1;
-    if (vp.clip) {
-        if (ax < vp.x1 || ax > vp.x2 || bottom < vp.y1 || top > vp.y2) return;
-        top = std::max(top, static_cast<int>(vp.y1));
-        bottom = std::min(bottom, static_cast<int>(vp.y2));
-    }
-    CombineRun(PixelAddress(ax, top), bottom - top + 1, driver.width, graph::CurrentColor(),
+    graph::SpanType span;
+    if (!graph::ClipVerticalSpan(x, y1, y2, span)) return;
+    CombineRun(PixelAddress(span.at, span.from), span.to - span.from + 1, driver.width, graph::CurrentColor(),
                graph::CurrentWriteMode());
 }
 
@@ -103,16 +78,16 @@ void VirtualVLine(int16_t x, int16_t y1, int16_t y2) {
 // absolute line plus the top): with a viewport at the top of the screen it is the absolute line
 // mod 8. The horizontal phase starts at the span's first (clipped) pixel. Always copied.
 void VirtualPatternLine(int16_t x1, int16_t x2, int16_t y) {
-    Span span;
-    if (!ClipHorizontal(x1, x2, y, span)) return;
-    const int row = (span.y + graph::CurrentViewPort().y1) & 7;
+    graph::SpanType span;
+    if (!graph::ClipHorizontalSpan(x1, x2, y, span)) return;
+    const int row = (span.at + graph::CurrentViewPort().y1) & 7;
     const uint8_t bits = graph::CurrentFillPattern()[row];
     uint8_t colours[8];
     for (int j = 0; j < 8; ++j)
         colours[j] = (bits & (0x80 >> j)) ? graph::CurrentColor() : graph::CurrentBkColor();
 
-    uint8_t* pixel = PixelAddress(span.x1, span.y);
-    int32_t count = span.x2 - span.x1 + 1;
+    uint8_t* pixel = PixelAddress(span.from, span.at);
+    int32_t count = span.to - span.from + 1;
     for (; count >= 8; count -= 8, pixel += 8) std::memcpy(pixel, colours, 8);
     std::memcpy(pixel, colours, count);
 }

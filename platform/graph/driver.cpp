@@ -16,15 +16,11 @@ namespace graph {
 
 namespace {
 
-// A run of pixels along one axis, absolute: `from` to `to` on the line `at`.
-struct Run {
-    int32_t from, to, at;
-};
-
 // Orders the ends of a viewport-relative run, makes it absolute and, with the clip flag on, cuts it
 // to the viewport (from..to across `[low, high]`, `at` within `[atLow, atHigh]`). False when nothing
 // is left.
-bool ClipRun(Run& run, int32_t low, int32_t high, int32_t atLow, int32_t atHigh, int32_t offset, int32_t atOffset) {
+bool ClipRun(SpanType& run, int32_t low, int32_t high, int32_t atLow, int32_t atHigh, int32_t offset,
+             int32_t atOffset) {
     if (run.from > run.to) std::swap(run.from, run.to);
     run.from += offset, run.to += offset, run.at += atOffset;
     if (!CurrentViewPort().clip) return true;
@@ -32,16 +28,6 @@ bool ClipRun(Run& run, int32_t low, int32_t high, int32_t atLow, int32_t atHigh,
     run.from = std::max(run.from, low);
     run.to = std::min(run.to, high);
     return true;
-}
-
-bool ClipHorizontal(Run& run) {
-    const ViewPortType& v = CurrentViewPort();
-    return ClipRun(run, v.x1, v.x2, v.y1, v.y2, v.x1, v.y1);
-}
-
-bool ClipVertical(Run& run) {
-    const ViewPortType& v = CurrentViewPort();
-    return ClipRun(run, v.y1, v.y2, v.x1, v.x2, v.y1, v.x1);
 }
 
 int16_t Short(int32_t value) { return static_cast<int16_t>(value); }
@@ -65,14 +51,14 @@ uint16_t OwnGetPixel(int16_t x, int16_t y) {
 }
 
 void OwnHLine(int16_t x1, int16_t x2, int16_t y) {
-    Run run{x1, x2, y};
-    if (!ClipHorizontal(run)) return;
+    SpanType run;
+    if (!ClipHorizontalSpan(x1, x2, y, run)) return;
     for (int32_t x = run.from; x <= run.to; ++x) DirectPutPixel(Short(x), Short(run.at));
 }
 
 void OwnVLine(int16_t x, int16_t y1, int16_t y2) {
-    Run run{y1, y2, x};
-    if (!ClipVertical(run)) return;
+    SpanType run;
+    if (!ClipVerticalSpan(x, y1, y2, run)) return;
     for (int32_t y = run.from; y <= run.to; ++y) DirectPutPixel(Short(run.at), Short(y));
 }
 
@@ -80,8 +66,8 @@ void OwnVLine(int16_t x, int16_t y1, int16_t y2) {
 // bits the background colour, both copied. The pattern row is chosen by the absolute line, its phase
 // by the span's first (clipped) pixel.
 void OwnPatternLine(int16_t x1, int16_t x2, int16_t y) {
-    Run run{x1, x2, y};
-    if (!ClipHorizontal(run)) return;
+    SpanType run;
+    if (!ClipHorizontalSpan(x1, x2, y, run)) return;
     const uint8_t row = CurrentFillPattern()[static_cast<uint32_t>(run.at) & 7];
     const detail::Pen callerPen = detail::ReplacePen({});
     for (int32_t x = run.from; x <= run.to; ++x) {
@@ -110,6 +96,18 @@ VLineProc VLine = OwnVLine;
 PatternLineProc PatternLine = OwnPatternLine;
 GetScanLineProc GetScanLine = OwnGetScanLine;
 SetActivePageProc SetActivePage = OwnSetActivePage;
+
+bool ClipHorizontalSpan(int16_t x1, int16_t x2, int16_t y, SpanType& span) {
+    const ViewPortType& v = CurrentViewPort();
+    span = {x1, x2, y};
+    return ClipRun(span, v.x1, v.x2, v.y1, v.y2, v.x1, v.y1);
+}
+
+bool ClipVerticalSpan(int16_t x, int16_t y1, int16_t y2, SpanType& span) {
+    const ViewPortType& v = CurrentViewPort();
+    span = {y1, y2, x};
+    return ClipRun(span, v.y1, v.y2, v.x1, v.x2, v.y1, v.x1);
+}
 
 DriverHooks CurrentHooks() {
     return {DirectPutPixel, GetPixel, PutPixel, SetActivePage, GetScanLine, PatternLine, HLine, VLine};

@@ -172,6 +172,15 @@ uint8_t CurrentFillColor();
 const FillPatternType& CurrentFillPattern();  // the rows of the pattern in force (user pattern too)
 const VesaModeInfoType& VesaModeInfo();
 
+// The spans of the hook routines (HLine, VLine, PatternLine): viewport-relative ends in any order in,
+// the absolute span out (`from` <= `to` along the line, `at` across it), cut to the viewport when its
+// clip flag is on. False when nothing of it is left.
+struct SpanType {
+    int32_t from, to, at;
+};
+bool ClipHorizontalSpan(int16_t x1, int16_t x2, int16_t y, SpanType& span);
+bool ClipVerticalSpan(int16_t x, int16_t y1, int16_t y2, SpanType& span);
+
 // The write modes: the pixel that `colour` makes of the stored pixel `stored` under `writeMode`
 // (CopyPut colour, XORPut xor, OrPut or, AndPut and, NotPut not colour; other modes copy), and whether
 // a mode needs the stored pixel at all.

@@ -6,6 +6,7 @@
 
 #include "platform/host/keyboard_input.h"
 #include "platform/host/script.h"
+#include "platform/pc/display_memory.h"
 #include "platform/pc/input_pump.h"
 
 namespace host {
@@ -22,18 +23,13 @@ int64_t nextWorkAt = 0;
 bool PauseCanEnd() { return frontEnd->hostInput || ScriptCanAdvanceWhilePaused(); }
 
 void Pump() {
-    const int64_t now = MonotonicNanoseconds();
+    const int64_t now = pc::MonotonicNanoseconds();
     if (now < nextWorkAt) return;
     nextWorkAt = now + PumpIntervalNanoseconds;
     PumpWork();
 }
 
 }  // namespace
-
-int64_t MonotonicNanoseconds() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 void InstallPump(const FrontEnd& chosen) {
     frontEnd = &chosen;
@@ -48,11 +44,11 @@ void RemovePump() {
 
 void PumpWork() {
     if (!frontEnd) return;
-    frontEnd->pump(MonotonicNanoseconds());
+    frontEnd->pump(pc::MonotonicNanoseconds());
     AdvanceScript();
     while (KeyboardPaused() && PauseCanEnd()) {
         std::this_thread::sleep_for(PausePollInterval);
-        frontEnd->pump(MonotonicNanoseconds());
+        frontEnd->pump(pc::MonotonicNanoseconds());
         AdvanceScript();
     }
 }

@@ -26,6 +26,4 @@ void RemovePump();
 // One step of the pump's work now, whatever the clock says.
 void PumpWork();
 
-int64_t MonotonicNanoseconds();
-
 }  // namespace host

@@ -22,11 +22,6 @@ uint64_t presentations = 0;
 PaceSchedule pace;
 int64_t sleptNanoseconds = 0;
 
-int64_t MonotonicNanoseconds() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 // The bytes of a run from `offset` that fall inside display memory.
 uint32_t BytesInside(uint32_t offset, uint32_t count) {
     if (offset >= DisplayMemorySize) return 0;
@@ -42,6 +37,11 @@ void KeepPace(uint32_t bytes) {
 }
 
 }  // namespace
+
+int64_t MonotonicNanoseconds() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 void WriteDisplayMemory(uint32_t offset, const void* source, uint32_t count) {
     WriteDisplayMemoryRows(offset, static_cast<const uint8_t*>(source), count, 1, 0, 0);

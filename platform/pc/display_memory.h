@@ -44,6 +44,8 @@ const uint8_t* DisplayMemoryView();
 
 uint64_t PresentationsStarted();
 
+// The host's monotonic clock, in nanoseconds: what the pace (and the front ends' pump) measure by.
+int64_t MonotonicNanoseconds();
 // Sets the pace; 0 (or less) is unlimited.
 void SetDisplayPace(double bytesPerSecond);
 double DisplayPace();
