@@ -1,0 +1,15 @@
+// The framework's start: one call at the top of a program's main.
+//
+//     int main(int argc, char** argv) {
+//         StartFramework(argc, argv);
+//         ... draw into the virtual screen, call PollHook() once per pass ...
+//         rtl::Halt(0);   // the normal end: the exit procedures and the report run
+//     }
+//
+// StartFramework puts the platform together (platform::Start), then runs each module's start-up once,
+// in this order: the configuration from "tandrel.ini" (the INI module), the core (exit procedure,
+// Graph, virtual screen, information panel, log), the Vyx font, the mouse, the Nyra status panel.
+// A second call does nothing.
+#pragma once
+
+void StartFramework(int argc, char** argv);

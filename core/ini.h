@@ -1,0 +1,42 @@
+// The INI reader: the framework's access to its configuration file, one section at a time.
+//
+// IniOpenSection copies the lines of one section of IniFileName into a buffer of 22 lines of at most
+// 60 characters; reads and writes work on the buffer; IniCloseSection writes the buffer back, rewriting
+// the whole file through a temporary file (IniFileName without its last character). Only one section
+// is open at a time. Files are DOS text files in code page 866: CR LF written, CR or LF read, Ctrl-Z
+// the end of the file.
+//
+// Dialect: a header is exactly "[" + name + "]" (case-sensitive, nothing around it); a section's body
+// runs to the next line that begins with "[" or to the end of the file; an entry is a body line that
+// begins with key + "=" (case-sensitive, the value unchanged after the "="); the first matching line
+// wins; every other line is kept and written back unchanged.
+//
+// Reader errors are fatal: IniError writes "ini: " + message + "." to the console and ends the program
+// with exit code 255. File errors are the run-time errors of the file operations.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+extern std::string IniFileName;  // set to "tandrel.ini" by the start-up
+
+void IniOpenSection(const std::string& name);
+// True when the key is missing (the value is then left as it was).
+bool IniReadString(const std::string& key, std::string& value);
+// True when the key is missing (number untouched) or its value is not a number (number := 0).
+bool IniReadNumber(const std::string& key, int32_t& number);
+void IniWriteString(const std::string& key, const std::string& value);
+void IniWriteNumber(const std::string& key, int32_t number);
+void IniCloseSection();
+// A leading "+" becomes "." (the current directory), the result cut to 60 characters.
+void IniExpandPath(std::string& path);
+[[noreturn]] void IniError(const std::string& message);
+
+// The reader's messages.
+extern const char* const IniSectionNotOpen;   // "раздел не открыт" in code page 866
+extern const char* const IniBufferOverflow;   // "переполнение буфера" in code page 866
+
+// --- For tests ------------------------------------------------------------------------------------
+
+// No section open, an empty buffer, IniFileName "tandrel.ini".
+void ResetIni();

@@ -1,0 +1,4 @@
+// Vyx. See vyx.h.
+#include "font/vyx.h"
+
+void LoadFont() {}

@@ -1,0 +1,4 @@
+// The mouse module. See mouse.h.
+#include "mouse/mouse.h"
+
+void MouseStartup() {}

@@ -1,0 +1,4 @@
+// Nyra's status panel. See panel.h.
+#include "statuspanel/panel.h"
+
+void PanelStartup() {}

@@ -1,0 +1,22 @@
+// The view: the display-sized window of the virtual screen that the display shows.
+//
+// (ViewX, ViewY) is the virtual-screen point at the display's top-left corner. After every operation
+// 0 <= ViewX <= GetMaxX - ScreenMaxX and 0 <= ViewY <= GetMaxY - ScreenMaxY (0 when the bound is
+// negative): exactly the origins the presentation accepts. Steps may be negative; sums are formed in
+// signed 16-bit arithmetic before the clamp.
+//
+// Owns ViewX, ViewY and the display's size the view is measured against, ScreenMaxX and ScreenMaxY,
+// which the framework's start-up sets from Graph before the virtual screen is installed. Draws nothing.
+#pragma once
+
+#include <cstdint>
+
+extern int16_t ViewX, ViewY;
+extern int16_t ScreenMaxX, ScreenMaxY;
+
+void ScrollLeft(int16_t steps);
+void ScrollRight(int16_t steps);
+void ScrollUp(int16_t steps);
+void ScrollDown(int16_t steps);
+void ClampViewX();
+void ClampViewY();
