@@ -95,6 +95,12 @@ int HostRename(const std::string& from, const std::string& to) {
     return ::rename(from.c_str(), to.c_str());
 }
 
+// Replaces `to` in one step, as the host's rename does: a reader sees the old file or the new one.
+int HostReplace(const std::string& from, const std::string& to) {
+    if (TakeInjectedFailure()) return -1;
+    return ::rename(from.c_str(), to.c_str());
+}
+
 bool HostExists(const std::string& path) {
     struct stat info {};
     return ::lstat(path.c_str(), &info) == 0;
@@ -399,11 +405,11 @@ int EraseFile(FileBase& f) {
     return HostUnlink(path) == 0 ? 0 : DosCode(errno, Direction::Writing, path);
 }
 
-int RenameFile(FileBase& f, const std::string& newName) {
+int RenameFile(FileBase& f, const std::string& newName, int (*hostRename)(const std::string&, const std::string&)) {
     if (f.mode == FileMode::NotAssigned) return error::FileNotAssigned;
     const std::string from = HostPath(f.name);
     const std::string to = HostPath(newName);
-    if (HostRename(from, to) != 0) {
+    if (hostRename(from, to) != 0) {
         const int failure = errno;
         // A missing file or folder may be on either side.
         return DosCode(failure, Direction::Writing, failure == ENOENT && HostExists(from) ? to : from);
@@ -516,7 +522,11 @@ TANDREL_FILE_OPERATION void Erase(FileBase& f) {
 }
 
 TANDREL_FILE_OPERATION void Rename(FileBase& f, const std::string& newName) {
-    Run(__builtin_return_address(0), [&] { return RenameFile(f, newName); });
+    Run(__builtin_return_address(0), [&] { return RenameFile(f, newName, HostRename); });
+}
+
+TANDREL_FILE_OPERATION void ReplaceFile(FileBase& f, const std::string& target) {
+    Run(__builtin_return_address(0), [&] { return RenameFile(f, target, HostReplace); });
 }
 
 #undef TANDREL_FILE_OPERATION

@@ -81,6 +81,9 @@ void Close(TextFile& t);
 
 void Erase(FileBase& f);
 void Rename(FileBase& f, const std::string& newName);  // the file variable takes the new name
+// Renames the file onto `target`, replacing an existing target in one step: no moment without one of
+// the two files (what DOS's delete-then-rename cannot give). For rewriting a file safely.
+void ReplaceFile(FileBase& f, const std::string& target);
 
 // --- Error checking -------------------------------------------------------------------------------
 
