@@ -11,8 +11,19 @@
 // begins with key + "=" (case-sensitive, the value unchanged after the "="); the first matching line
 // wins; every other line is kept and written back unchanged.
 //
+// Lines are read whole, whatever their length: a line the buffer cannot hold (over 60 characters in
+// the open section) is read cut to 60 and written back as it was, unless the program replaced it.
+//
+// The rewrite never leaves the program without its configuration: the temporary file is written and
+// closed completely, then takes the file's place in one rename. When a step fails, the old file stays
+// as it was and the temporary file is removed before the step's run-time error ends the program.
+//
 // Reader errors are fatal: IniError writes "ini: " + message + "." to the console and ends the program
-// with exit code 255. File errors are the run-time errors of the file operations.
+// with exit code 255. A section body of more than 22 lines is one, at IniOpenSection ("buffer
+// overflow"), before anything is written. File errors are the run-time errors of the file operations.
+//
+// Owns the section buffer, the file name and the two files of a rewrite. Calls the run-time (files,
+// console, Halt, run-time errors).
 #pragma once
 
 #include <cstdint>
@@ -38,5 +49,11 @@ extern const char* const IniBufferOverflow;   // "переполнение бу�
 
 // --- For tests ------------------------------------------------------------------------------------
 
-// No section open, an empty buffer, IniFileName "tandrel.ini".
+// No section open, an empty buffer, IniFileName "tandrel.ini", no step hook, no file open.
 void ResetIni();
+
+// The file operations of IniOpenSection and IniCloseSection. A hook set here runs before each of
+// them, so that a test can make exactly that operation fail (rtl::FailNextFileOperation).
+enum class IniFileStep { Open, Create, Read, Write, Close, Replace };
+using IniFileStepHook = void (*)(IniFileStep step);
+void SetIniFileStepHook(IniFileStepHook hook);
