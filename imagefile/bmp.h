@@ -1,8 +1,49 @@
-// BMP files.
+// BMP files: Windows bitmaps of 4 bits per pixel (16-colour modes) and 8 bits per pixel (256-colour
+// modes), uncompressed, with their colour table.
+//
+// Load draws a file onto the screen (the virtual screen when it is installed) with its top-left corner
+// at a viewport point and programs the VGA DAC from the file's colour table; Save writes a rectangle
+// of the screen with the current DAC palette, 4 bits per pixel in 16 colours and 8 in 256. The file is
+// opened and closed within each call; one row buffer in Graph's image format is taken from the heap for
+// the call and given back at its end.
+//
+// Format (little-endian): the 14-byte file header ("BM", file size, 0, offset of the pixel rows), the
+// 40-byte information header, the colour table at offset 54 (blue, green, red, 0 for each entry; 16 or
+// 256 entries), then the rows bottom-up, each padded to RowBytes, a multiple of 4. DAC components are
+// 6-bit: the file holds them times 4, and Load writes them back divided by 4.
+//
+// Refusals are fatal messages through AddLog: Load's end in the file name in double quotes and a full
+// stop ("Load: unknow signature. File \"X.BMP\"."); Save's are "Save: unsupported video mode." and
+// "Save: invalid region." (an empty region, or one whose rows leave the signed 16-bit coordinates).
+// File errors are the run-time errors of the file calls (2 a missing file, 100 a file that ends early,
+// 101 a failing write); an exhausted heap is 203.
+//
+// A colour table shorter than the full one (biClrUsed below the full count and the pixel rows starting
+// before the full table's end), as other programs write it, sets only the entries the file has.
+//
+// Owns the open file, the headers, the colour table and the row buffer of the call in progress (neither
+// call is re-entrant). Calls the run-time (files, heap), Graph (images, pixels, the viewport), the VGA
+// DAC ports, the video BIOS (the attribute palette) and the log.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+// Draws the file with its top-left corner at the viewport point (x, y) and returns its size.
 void Load(const std::string& fileName, int32_t x, int32_t y, int32_t& width, int32_t& height);
+// Writes the width x height region whose top-left corner is the viewport point (x, y).
 void Save(const std::string& fileName, int32_t x, int32_t y, int32_t width, int32_t height);
+
+// The widest image Load takes: the row buffer holds at most 16384 16-bit values, the header included.
+constexpr int32_t MaxBmpWidth = 16378;
+
+// The messages of this module (Load's are followed by the quoted file name and a full stop).
+constexpr const char* UnknownSignatureMessage = "Load: unknow signature. File ";
+constexpr const char* InfoLengthMessage = "Load: invalid length of BMPFileInfo. File ";
+constexpr const char* BitCountMessage = "Load: uncorrect BitCount. File ";
+constexpr const char* CompressionMessage = "Load: understand compression type. File ";
+constexpr const char* WidthMessage = "Load: unsupported width. File ";
+constexpr const char* HeightMessage = "Load: unsupported height. File ";
+constexpr const char* LoadCoordinatesMessage = "Load: image does not fit the coordinates. File ";
+constexpr const char* UnsupportedModeMessage = "Save: unsupported video mode.";
+constexpr const char* SaveRegionMessage = "Save: invalid region.";
