@@ -59,7 +59,7 @@ ProgramEnd FrameworkTest::Run(const std::function<void()>& body) {
 }
 
 void FrameworkTest::StartCore(std::vector<const char*> arguments) {
-    arguments.insert(arguments.begin(), "C:\\TANDREL\\SHOWCASE.EXE");
+    arguments.insert(arguments.begin(), "test");  // the run-time takes its own path for ParamStr(0)
     rtl::SetArguments(static_cast<int>(arguments.size()), arguments.data());
     ReadConfiguration();
     CoreStartup();

@@ -36,7 +36,8 @@ protected:
     static ProgramEnd Run(const std::function<void()>& body);
 
     // The framework's start-up without the platform's: configuration and core (Graph, virtual screen,
-    // information panel, log), with ParamStr(0) = "C:\\TANDREL\\SHOWCASE.EXE". Arguments follow it.
+    // information panel, log). `arguments` become ParamStr(1) ...; ParamStr(0) stays the test
+    // program's own path, as the run-time reads it.
     static void StartCore(std::vector<const char*> arguments = {});
 
     // Files of the working folder.
