@@ -50,45 +50,34 @@ std::string Cut(const std::string& text, size_t width) { return text.size() > wi
 
 bool IsOpen(const rtl::FileBase& f) { return f.mode == rtl::FileMode::Input || f.mode == rtl::FileMode::Output; }
 
-// Runs one file operation with checking off; gives its DOS code, 0 for success.
-int Step(IniFileStep step, const std::function<void()>& operation) {
-    if (stepHook != nullptr) stepHook(step);
+// Runs a file operation with checking off; gives its DOS code, 0 for success.
+int Unchecked(const std::function<void()>& operation) {
     const bool checks = rtl::IOChecks();
     rtl::SetIOChecks(false);
-    rtl::IOResult();  // an earlier unchecked failure must not be taken for this step's
+    rtl::IOResult();  // an earlier unchecked failure must not be taken for this operation's
     operation();
     const int code = rtl::IOResult();
     rtl::SetIOChecks(checks);
     return code;
 }
 
-// Closes a file that is still open after a failure, without a report of its own: the failure that
-// led here is the one to raise.
-template <typename FileType>
-void CloseQuietly(FileType& f) {
-    if (!IsOpen(f)) return;
-    const bool checks = rtl::IOChecks();
-    rtl::SetIOChecks(false);
-    rtl::Close(f);
-    rtl::IOResult();
-    rtl::SetIOChecks(checks);
+int Step(IniFileStep step, const std::function<void()>& operation) {
+    if (stepHook != nullptr) stepHook(step);
+    return Unchecked(operation);
 }
 
-void RemoveTemporaryQuietly() {
-    if (!temporaryCreated) return;
+// Closes the files left open by a failure and removes the temporary file this rewrite created. Their
+// own failures go unreported: the failure that led here is the one to raise.
+void CleanUp() {
+    if (IsOpen(configuration)) Unchecked([] { rtl::Close(configuration); });
+    if (IsOpen(temporary)) Unchecked([] { rtl::Close(temporary); });
+    if (temporaryCreated) Unchecked([] { rtl::Erase(temporary); });
     temporaryCreated = false;
-    const bool checks = rtl::IOChecks();
-    rtl::SetIOChecks(false);
-    rtl::Erase(temporary);
-    rtl::IOResult();
-    rtl::SetIOChecks(checks);
 }
 
 // Leaves the configuration file as it was and raises the failing step's run-time error.
 [[noreturn]] void Abandon(int code) {
-    CloseQuietly(configuration);
-    CloseQuietly(temporary);
-    RemoveTemporaryQuietly();
+    CleanUp();
     rtl::RunError(code);
 }
 
@@ -376,9 +365,7 @@ void IniError(const std::string& message) {
 }
 
 void ResetIni() {
-    CloseQuietly(configuration);
-    CloseQuietly(temporary);
-    temporaryCreated = false;
+    CleanUp();
     SectionName.clear();
     SectionLines.clear();
     IniFileName = DefaultFileName;
