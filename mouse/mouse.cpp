@@ -171,6 +171,8 @@ void SetupMouseDriver() {
 
 void MouseStartup() {
     ResetMouseState();
+    // Before the first cursor, which looks up the region under it.
+    FreeAllMouseEvents();
     // An installed driver answers FFFFh; without one the call comes back as it went, AX = 0.
     MouseButtons = static_cast<uint16_t>(~CallDriver(ResetDriver).ax);
     PaintTrail = rtl::ParamStr(2) == "P";
@@ -182,7 +184,6 @@ void MouseStartup() {
         PrevPoll = PollHook;
         PollHook = MousePoll;
     }
-    FreeAllMouseEvents();
 }
 
 MouseReading LastMouseReading() {
