@@ -174,6 +174,7 @@ TEST_F(Mouse, APollAtAnEdgeScrollsAndTheNextPollFollowsTheNewOrigin) {
     PollHook();
     EXPECT_EQ(ViewX, 5);
     EXPECT_EQ(MouseX, 623);  // relative to the origin before this poll's scroll
+    EXPECT_EQ(LastMouseReading().trailX, 623);  // a scroll alone redraws the cursor too
     PollHook();
     EXPECT_EQ(MouseX, 628);
     EXPECT_EQ(Pixel(628 + 5, MouseY + 5), MaxColor() - 4);
@@ -222,6 +223,23 @@ TEST_F(Mouse, ShowAndHideRestoreTheVirtualScreenByteForByte) {
     const std::vector<uint8_t> drawn = VirtualScreen();
     HideMouse();
     EXPECT_TRUE(VirtualScreen() == drawn);
+}
+
+void FillWholeBox() {
+    graph::SetFillStyle(graph::SolidFill, 77);
+    graph::Bar(int16_t(MouseX), int16_t(MouseY), int16_t(MouseX + 16), int16_t(MouseY + 16));
+}
+
+TEST_F(Mouse, TheWhole17By17BoxIsRestored) {
+    Start();
+    HideMouse();
+    PaintPattern(0, 0, 100, 100);
+    const std::vector<uint8_t> painted = VirtualScreen();
+    DefaultCursor = FillWholeBox;
+    ShowMouse();
+    EXPECT_EQ(Pixel(MouseX + 16, MouseY + 16), 77);
+    HideMouse();
+    EXPECT_TRUE(VirtualScreen() == painted);
 }
 
 TEST_F(Mouse, TheCursorStaysInsideItsBox) {
