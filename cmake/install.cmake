@@ -1,0 +1,44 @@
+# What `cmake --install` puts in place: the libraries and their headers (under include/tandrel, reached
+# as "core/log.h", "platform/graph/graph.h", ...), the programs with the generated font beside them,
+# and the CMake package configuration for find_package(Tandrel).
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(TANDREL_LIBRARIES
+    tandrel_rtl tandrel_pc tandrel_graph tandrel_host tandrel_platform
+    tandrel_vscreen tandrel_vscreen_mmx
+    tandrel_core tandrel_services tandrel_imagefile tandrel_font tandrel_mouse tandrel_statuspanel
+    tandrel_framework)
+foreach(library ${TANDREL_LIBRARIES})
+  string(REPLACE "tandrel_" "" exported ${library})
+  set_target_properties(${library} PROPERTIES EXPORT_NAME ${exported})
+endforeach()
+
+install(TARGETS ${TANDREL_LIBRARIES} EXPORT TandrelTargets
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tandrel)
+install(TARGETS showcase fpsbench RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_BINARY_DIR}/bin/cours16.fnt DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+foreach(folder platform core vscreen services imagefile font mouse statuspanel)
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/${folder}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tandrel/${folder}
+          FILES_MATCHING PATTERN "*.h")
+endforeach()
+
+# The window front end links SDL2, so the package's users must find it too.
+get_target_property(host_definitions tandrel_host INTERFACE_COMPILE_DEFINITIONS)
+if(host_definitions MATCHES "TANDREL_HAVE_SDL")
+  set(TANDREL_EXPORTS_SDL TRUE)
+else()
+  set(TANDREL_EXPORTS_SDL FALSE)
+endif()
+set(config_dir ${CMAKE_INSTALL_LIBDIR}/cmake/Tandrel)
+install(EXPORT TandrelTargets NAMESPACE Tandrel:: DESTINATION ${config_dir})
+configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/TandrelConfig.cmake.in
+                              ${PROJECT_BINARY_DIR}/TandrelConfig.cmake
+                              INSTALL_DESTINATION ${config_dir}
+                              PATH_VARS CMAKE_INSTALL_BINDIR)
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/TandrelConfigVersion.cmake
+                                 VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/TandrelConfig.cmake ${PROJECT_BINARY_DIR}/TandrelConfigVersion.cmake
+        DESTINATION ${config_dir})
