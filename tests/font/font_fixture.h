@@ -1,7 +1,7 @@
 // The font tests' fixture: the framework fixture with a synthetic font whose glyphs are known.
 //
-// Glyph c, row r of the synthetic font is FontRow(c, r): every glyph differs from every other, so a
-// cell on the screen tells which character was drawn.
+// Glyph c, row r of the synthetic font is FontRow(c, r): every row differs from the same row of every
+// other glyph, so even the top row of a cell tells which character was drawn (GlyphOfTopRow).
 #pragma once
 
 #include <cstdint>
@@ -13,7 +13,10 @@
 
 namespace test {
 
-inline uint8_t FontRow(uint8_t c, int row) { return static_cast<uint8_t>(c * 37 + row * 11 + (c >> 3)); }
+inline uint8_t FontRow(uint8_t c, int row) { return static_cast<uint8_t>(c * 37 + row * 11); }
+
+// The character whose glyph has `bits` as its top row (37 * 173 = 1 modulo 256).
+inline uint8_t GlyphOfTopRow(uint8_t bits) { return static_cast<uint8_t>(bits * 173); }
 
 inline std::string SyntheticFont() {
     std::string bytes(FontFileSize, '\0');
