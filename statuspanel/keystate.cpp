@@ -27,11 +27,14 @@ constexpr uint16_t AnyAlt = 0x0008, LeftAlt = 0x0200, AnyCtrl = 0x0004, LeftCtrl
 
 uint16_t FlagsWord() { return pc::MemW(pc::bios::Segment, pc::bios::KeyboardFlags1); }
 
+// What a bad key number reads when AddLog returns (while the program already ends with an error): no
+// mask, so it is never held nor locked.
+constexpr KeyRecord NoKey{0, 0, 0, 0, 0, 0};
+
 const KeyRecord& Key(const char* operation, uint8_t key) {
-    if (key >= KeyCount) {
-        AddLog(std::string("Nyra: ") + operation + ": key number " + std::to_string(key) + " out of range.");
-    }
-    return KeyTable[key];
+    if (key < KeyCount) return KeyTable[key];
+    AddLog(std::string("Nyra: ") + operation + ": key number " + std::to_string(key) + " out of range.");
+    return NoKey;
 }
 
 // The flags have one bit for either Alt (Ctrl) key and one for the left one alone: the right key is

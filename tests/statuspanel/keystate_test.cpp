@@ -3,6 +3,7 @@
 
 #include "platform/pc/input_pump.h"
 #include "platform/pc/keyboard_bios.h"
+#include "platform/rtl/exit.h"
 #include "statuspanel/keystate.h"
 #include "support/framework_test.h"
 
@@ -51,6 +52,13 @@ TEST_F(KeyState, AKeyNumberOutsideTheTableEndsTheProgramWithItsMessage) {
     EXPECT_EQ(end.exitCode, 0);
     EXPECT_EQ(LogMessages().at(0), "Nyra: KeyHeld: key number 10 out of range.");
     EXPECT_TRUE(Run([] { LockOn(255); }).ended);
+}
+
+TEST_F(KeyState, ABadKeyNumberWhileTheProgramEndsWithAnErrorAnswersFalse) {
+    rtl::ExitCode = 201;  // AddLog returns now instead of ending the program
+    pc::SetKeyboardFlags(0xFFFF);
+    EXPECT_FALSE(KeyHeld(200));
+    EXPECT_FALSE(LockOn(10));
 }
 
 // The user presses and releases Caps Lock over a few reads of the flags.
