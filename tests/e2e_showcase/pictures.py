@@ -16,6 +16,8 @@ from PIL import Image, ImageChops
 # The share of lit pixels that may differ between two pictures of the same view: a new random line
 # and the cursor's old and new places, against some 15 000 lit pixels.
 SAME_VIEW_MISMATCH = 0.15
+# Lit pixels an overlap needs before a shift can be judged by it.
+MINIMUM_LIT_OVERLAP = 500
 
 
 def load_rgb(path):
@@ -23,27 +25,34 @@ def load_rgb(path):
         return picture.convert("RGB")
 
 
-def lit_count(picture):
-    """Pixels that are not black."""
-    return sum(picture.convert("L").point(lambda v: 255 if v else 0).histogram()[255:])
+def lit_mask(picture):
+    return picture.convert("L").point(lambda v: 255 if v else 0)
+
+
+def lit_and_differing(a, b):
+    """The pixels lit in a or b, and those among them whose colours differ."""
+    assert a.size == b.size, f"pictures of different sizes: {a.size} and {b.size}"
+    differing = lit_mask(ImageChops.difference(a, b)).histogram()[255]
+    lit = ImageChops.lighter(lit_mask(a), lit_mask(b)).histogram()[255]
+    return lit, differing
 
 
 def mismatch(a, b):
     """Share of the pixels lit in a or b whose colours differ (0 when both are black)."""
-    assert a.size == b.size, f"pictures of different sizes: {a.size} and {b.size}"
-    differing = ImageChops.difference(a, b).convert("L").point(lambda v: 255 if v else 0).histogram()[255]
-    lit_a = a.convert("L").point(lambda v: 255 if v else 0)
-    lit_b = b.convert("L").point(lambda v: 255 if v else 0)
-    lit = ImageChops.lighter(lit_a, lit_b).histogram()[255]
+    lit, differing = lit_and_differing(a, b)
     return differing / lit if lit else 0.0
 
 
 def shifted_mismatch(before, after, shift, vertical=False):
-    """Mismatch of after against before moved left (or up) by shift pixels, on the overlap."""
+    """Mismatch of after against before moved left (or up) by shift pixels, on the overlap. An overlap
+    with too little lit in it to tell counts as a full mismatch."""
     width, height = before.size
     if vertical:
-        return mismatch(before.crop((0, shift, width, height)), after.crop((0, 0, width, height - shift)))
-    return mismatch(before.crop((shift, 0, width, height)), after.crop((0, 0, width - shift, height)))
+        parts = before.crop((0, shift, width, height)), after.crop((0, 0, width, height - shift))
+    else:
+        parts = before.crop((shift, 0, width, height)), after.crop((0, 0, width - shift, height))
+    lit, differing = lit_and_differing(*parts)
+    return differing / lit if lit >= MINIMUM_LIT_OVERLAP else 1.0
 
 
 def best_shift(before, after, largest, vertical=False):
