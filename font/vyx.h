@@ -12,7 +12,7 @@
 // first byte of the next.
 //
 // Owns the glyphs, the text cursor, the left margin of WriteNextLine, TextCentered and the pending
-// escape. Calls the run-time (files, ParamStr) and Graph.
+// escape. Calls the run-time (files, ParamStr), the number conversions (WriteReal) and Graph.
 #pragma once
 
 #include <cstdint>

@@ -111,15 +111,14 @@ protected:
     std::filesystem::path besideProgram_;
 };
 
+// One test for both orders: two tests writing the same file beside the program would race.
 TEST_F(FontBesideTheProgram, TheDefaultNameIsFoundThereWhenTheWorkingFolderHasNone) {
     besideProgram_ = ProgramFolder() / "cours16.fnt";
-    ASSERT_FALSE(std::filesystem::exists(besideProgram_)) << "left over: " << besideProgram_;
     WriteFile(besideProgram_.string(), InvertedFont());
     StartCore();
     ASSERT_EQ(FontName, "cours16.fnt");
 
     EXPECT_FALSE(Run(LoadFont).ended);
-
     graph::SetColor(Max());
     WriteText("k");
     for (int row = 0; row < CharHeight; ++row)
@@ -127,16 +126,10 @@ TEST_F(FontBesideTheProgram, TheDefaultNameIsFoundThereWhenTheWorkingFolderHasNo
             const bool set = (static_cast<uint8_t>(~test::FontRow('k', row)) >> (7 - column)) & 1;
             EXPECT_EQ(graph::GetPixel(static_cast<int16_t>(column), static_cast<int16_t>(row)), set ? Max() : 0);
         }
-}
 
-TEST_F(FontBesideTheProgram, TheWorkingFolderComesFirst) {
-    besideProgram_ = ProgramFolder() / "cours16.fnt";
-    WriteFile(besideProgram_.string(), InvertedFont());
-    WriteFile("cours16.fnt", test::SyntheticFont());
-    StartCore();
+    WriteFile("cours16.fnt", test::SyntheticFont());  // the working folder comes first
     LoadFont();
-    graph::SetColor(Max());
-    WriteText("k");
+    TextAt(0, 0, "k");
     EXPECT_TRUE(CellShows('k', 0, 0, Max()));
 }
 
