@@ -16,7 +16,6 @@ constexpr int16_t BoxMargin = 5;
 constexpr int16_t BoxHeight = 26;  // the box spans BoxHeight + 1 lines
 constexpr int16_t FieldCells = EditWidth + 1;
 constexpr int16_t CaretTop = 13, CaretBottom = 15;
-constexpr size_t ShortStringWidth = 255;
 
 constexpr uint8_t EnterChar = 13, EscapeChar = 27, BackspaceChar = 8;
 constexpr uint8_t GreyKeyChar = 0xE0;

@@ -26,7 +26,6 @@ bool EscapePending = false;
 
 // The configuration's default for FontName: only this name is also looked for beside the program.
 constexpr const char* DefaultFontName = "cours16.fnt";
-constexpr size_t ShortStringWidth = 255;
 constexpr char LineSeparator = '\\';
 
 std::string ShortString(const std::string& s) { return s.substr(0, ShortStringWidth); }

@@ -15,6 +15,7 @@
 // escape. Calls the run-time (files, ParamStr), the number conversions (WriteReal) and Graph.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -54,6 +55,7 @@ constexpr uint8_t EscapeByte = 255;
 constexpr uint8_t BackspaceByte = 8;
 constexpr uint8_t NoDecimals = 32;      // WriteReal: the exponent form
 constexpr uint32_t FontFileSize = 4096;
+constexpr size_t ShortStringWidth = 255;  // texts are cut to this many characters
 
 // --- For tests ------------------------------------------------------------------------------------
 
