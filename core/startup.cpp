@@ -14,7 +14,7 @@
 
 namespace defaults {
 constexpr uint8_t OutWaitState = 40;
-constexpr const char* FontName = "cours16.fnt";
+constexpr const char* FontName = DefaultFontName;
 constexpr const char* GrPath = "";
 constexpr int16_t GrDriverFPC = graph::D8bit;
 constexpr int16_t GrModeFPC = graph::m640x480;

@@ -27,6 +27,9 @@ extern int16_t GrModeFPC;        // default 30009, 640 x 480
 extern int16_t VirtualMaxX;      // the virtual screen's requested size, default 2000 x 2000
 extern int16_t VirtualMaxY;
 
+// The generated font the build puts beside the programs; found there when the working folder has none.
+constexpr const char* DefaultFontName = "cours16.fnt";
+
 constexpr const char* ConfigurationFileName = "tandrel.ini";
 constexpr const char* ConfigurationSection = "TandInfo";
 

@@ -24,8 +24,6 @@ Glyphs FontData{};
 int16_t TextLeft = 0;
 bool EscapePending = false;
 
-// The configuration's default for FontName: only this name is also looked for beside the program.
-constexpr const char* DefaultFontName = "cours16.fnt";
 constexpr char LineSeparator = '\\';
 
 std::string ShortString(const std::string& s) { return s.substr(0, ShortStringWidth); }
