@@ -324,23 +324,32 @@ def sixteen_colours(binary, folder):
     """A 16-colour mode: no virtual screen; the information panel is drawn on the display itself."""
     run = run_showcase(binary, "panel_on_display.txt", folder, ini=b"[TandInfo]\r\nGrDriverFPC=13\r\n")
     check(run.exit_code == 0, f"exit code {run.exit_code}, not 0")
+    check_halt_report(run, start_up_texts(binary, compiler_named(run)) + [USER_HALT])
     display = run.picture("display.png")
     check(display.size == (DISPLAY_WIDTH, DISPLAY_HEIGHT), f"the display is {display.size}")
-    frame = pictures.most_common_colour(display, (0, 40, 1, 400))
+    frame = display.getpixel((0, DISPLAY_HEIGHT // 2))
     check(frame != (0, 0, 0), "the display's left column is black: no frame at the display's edge")
-    edges = {
-        "left": [(0, y) for y in range(DISPLAY_HEIGHT)],
-        "right": [(DISPLAY_WIDTH - 1, y) for y in range(DISPLAY_HEIGHT)],
-        "bottom": [(x, DISPLAY_HEIGHT - 1) for x in range(DISPLAY_WIDTH)],
-        "separator above the panel": [(x, DISPLAY_HEIGHT - 46) for x in range(DISPLAY_WIDTH)],
-    }
-    for name, points in edges.items():
-        share = sum(display.getpixel(point) == frame for point in points) / len(points)
-        check(share > 0.8, f"the frame's {name} side is not at the display's edge ({share:.0%} in its colour)")
     panel_y = DISPLAY_HEIGHT - 41
-    size_text = pictures.colour_box(display, frame, (10, panel_y, 90, panel_y + 8))
-    check(size_text is not None, "no '640 x 480' text in the panel at the display's bottom")
-    check(run.log_texts()[:3] == start_up_texts(binary, compiler_named(run)), "the start-up lines are missing")
+    # 176 with 16 colours, moved right of a wider program path (8 pixels a character).
+    divider_x = max(176, 8 * len(os.fsencode(os.path.realpath(binary))) + 20)
+    lines = {
+        "frame's top": [(x, 0) for x in range(DISPLAY_WIDTH)],
+        "frame's bottom": [(x, DISPLAY_HEIGHT - 1) for x in range(DISPLAY_WIDTH)],
+        "frame's left": [(0, y) for y in range(DISPLAY_HEIGHT)],
+        "frame's right": [(DISPLAY_WIDTH - 1, y) for y in range(DISPLAY_HEIGHT)],
+        "separator above the panel": [(x, panel_y - 5) for x in range(DISPLAY_WIDTH)],
+        f"divider at x {divider_x}": [(divider_x, y) for y in range(panel_y, DISPLAY_HEIGHT - 5)],
+    }
+    for name, points in lines.items():
+        wrong = [point for point in points if display.getpixel(point) != frame]
+        check(not wrong, f"the {name} line is not on the display: {len(wrong)} pixels off, first at {wrong[:3]}")
+    size_text = pictures.colour_box(display, frame, (10, panel_y, 100, panel_y + 8))
+    check(size_text is not None and size_text[2] - size_text[0] > 60,
+          f"no '640 x 480' text at (10, {panel_y}) on the display: {size_text}")
+    colours_text = pictures.colour_box(display, frame, (10, panel_y + 15, 100, panel_y + 23))
+    # Nine characters, "16 colors", where 256 colours would write ten.
+    check(colours_text is not None and 64 < colours_text[2] - colours_text[0] <= 72,
+          f"no '16 colors' text at (10, {panel_y + 15}) on the display: {colours_text}")
 
 
 BAD_MODES = [
