@@ -17,7 +17,7 @@ from PIL import Image, ImageChops
 # and the cursor's old and new places, against some 15 000 lit pixels.
 SAME_VIEW_MISMATCH = 0.15
 # Lit pixels an overlap needs before a shift can be judged by it.
-MINIMUM_LIT_OVERLAP = 500
+MINIMUM_LIT_OVERLAP = 200
 
 
 def load_rgb(path):
