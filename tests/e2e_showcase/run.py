@@ -44,7 +44,6 @@ PACE = "27000000"  # the window's: 640 x 480 bytes take 11 ms, longer than the s
 BMP_SIZE = 1433278  # 54 + 256 * 4 + 1400 * 1023
 BMP_WIDTH, BMP_HEIGHT, BMP_LEFT, BMP_TOP = 1400, 1023, 10, 10
 DISPLAY_WIDTH, DISPLAY_HEIGHT = 640, 480
-VIRTUAL_WIDTH = 2000
 HALT_REPORT = b". Tandrel: Halt. Zero ExitCode."
 USER_HALT = b"Tandrel: User-halt signal detected..."
 INI_SECTION_ONLY = b"[TandInfo]\r\n"
@@ -197,6 +196,18 @@ def escape(binary, folder):
     run = run_showcase(binary, "escape.txt", folder)
     check(run.exit_code == 0, f"exit code {run.exit_code}, not 0")
     check_halt_report(run, start_up_texts(binary, compiler_named(run)))
+    check(re.fullmatch(b"\r\n\r\nAddLog: " + re.escape(HALT_REPORT) + rb"\r?\n", run.console) is not None,
+          f"the console holds more than the report: {run.console!r}")
+    check_bmp_written(run)
+
+
+@case
+def escape_code(binary, folder):
+    """Other keys leave the loop running; Ctrl with the left bracket (code 27) ends it like Escape."""
+    run = run_showcase(binary, "escape_code.txt", folder)
+    check(run.exit_code == 0, f"exit code {run.exit_code}, not 0")
+    check(run.exists("still_running.png"), "the program ended on a key other than code 27")
+    check_halt_report(run, start_up_texts(binary, compiler_named(run)))
     check_bmp_written(run)
 
 
@@ -208,7 +219,7 @@ def ini_created(binary, folder):
     check(run.exists("tandrel.ini"), "tandrel.ini was not created")
     content = run.read("tandrel.ini")
     check(content == INI_SECTION_ONLY, f"tandrel.ini holds {content!r}, not {INI_SECTION_ONLY!r}")
-    check(run.log_texts()[:2] == start_up_texts(binary, b"")[:2], "the defaults did not start the program normally")
+    check_halt_report(run, start_up_texts(binary, compiler_named(run)))
 
 
 # --- Scrolling from the keyboard ---------------------------------------------------------------------
