@@ -31,15 +31,15 @@ std::string RealToText(Extended x, int width, int decimals);
 // Text to real: leading blanks, an optional sign, digits with an optional point, an optional exponent
 // ("e" or "E", optional sign, digits). Returns 0 and sets `value` on success; otherwise returns the
 // position (from 1) of the first character that does not convert (length + 1 when the text ends too
-// early) and sets `value` to 0.
+// early; the number's first character when it lies beyond the extended range) and sets `value` to 0.
 int TextToReal(const std::string& text, Extended& value);
 
 // --- The framework's helpers ----------------------------------------------------------------------
 
 // A whole X unchanged; otherwise X truncated toward zero plus one (2.5 -> 3, -2.5 -> -1).
 // X >= 2147483647 is refused with the fatal log message
-// "Tandrel: TruncToInteger: input data >=2147483647"; a result below the longint range (or a NaN)
-// is the range-check run-time error.
+// "Tandrel: TruncToInteger: input data >=2147483647"; a result below the longint range is the
+// range-check run-time error, a NaN the invalid-operation one (207), as the FPU would raise it.
 int32_t TruncToInteger(Extended x);
 
 // X itself when |X| < 2 pi, otherwise 2 pi times X's fractional part (a value in (-2 pi, 2 pi)).
