@@ -1,6 +1,7 @@
 // BMP files. See bmp.h.
 #include "imagefile/bmp.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <limits>
@@ -254,30 +255,62 @@ void WritePalette() {
     rtl::BlockWrite(bmpFile, palette.data(), colours * EntryBytes);
 }
 
-// Narrows the captured 16-bit values to bytes in place, first to last, just behind the header.
-void NarrowRow(int32_t width) {
-    uint8_t* bytes = RowPixels();
-    for (int32_t c = 0; c < width; ++c) {
+// Rows go to the file in blocks of about this many bytes: a write per row would cost more than
+// capturing it.
+constexpr uint32_t WriteBlockBytes = 64 * 1024;
+
+uint8_t* writeBlock = nullptr;
+uint32_t writeBlockBytes = 0, writeBlockFill = 0;
+
+void AllocateWriteBlock() {
+    writeBlockBytes = std::max(WriteBlockBytes / rowBytes, 1u) * rowBytes;
+    writeBlock = static_cast<uint8_t*>(rtl::GetMem(writeBlockBytes));
+    writeBlockFill = 0;
+}
+
+void FlushWriteBlock() {
+    rtl::BlockWrite(bmpFile, writeBlock, writeBlockFill);
+    writeBlockFill = 0;
+}
+
+void FreeWriteBlock() {
+    rtl::FreeMem(writeBlock, writeBlockBytes);
+    writeBlock = nullptr;
+    writeBlockBytes = 0;
+}
+
+// The next row's place in the block, which is written out first when it is full.
+uint8_t* NextRow() {
+    if (writeBlockFill == writeBlockBytes) FlushWriteBlock();
+    uint8_t* row = writeBlock + writeBlockFill;
+    writeBlockFill += rowBytes;
+    return row;
+}
+
+// The low byte of each captured 16-bit value; the two buffers are apart, which lets the compiler
+// move many at a time.
+void NarrowRow(const uint8_t* __restrict captured, uint8_t* __restrict row, uint32_t count) {
+    for (uint32_t c = 0; c < count; ++c) {
         uint16_t value;
-        std::memcpy(&value, bytes + 2 * c, sizeof value);
-        bytes[c] = static_cast<uint8_t>(value);
+        std::memcpy(&value, captured + 2 * size_t{c}, sizeof value);
+        row[c] = static_cast<uint8_t>(value);
     }
 }
 
-// The padding carries what the screen holds to the region's right (0 beyond the surface).
-void WriteRow8(int32_t x, int32_t y, int32_t width) {
+// The padding carries what the screen holds to the region's right (0 beyond the surface), as the
+// captured row does.
+void WriteRow8(int32_t x, int32_t y) {
     graph::GetImage(static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(x + rowBytes - 1),
                     static_cast<int16_t>(y), rowImage);
-    NarrowRow(width);
-    rtl::BlockWrite(bmpFile, RowPixels(), rowBytes);
+    NarrowRow(RowPixels(), NextRow(), rowBytes);
 }
 
 void WriteRow4(int32_t x, int32_t y) {
+    uint8_t* row = NextRow();
     for (uint32_t b = 0; b < rowBytes; ++b) {
         const int32_t left = x + 2 * static_cast<int32_t>(b);
-        rowImage[b] = static_cast<uint8_t>(SurfacePixel(left, y) << 4 | SurfacePixel(left + 1, y));
+        row[b] = static_cast<uint8_t>(SurfacePixel(left, y) << 4 | SurfacePixel(left + 1, y));
     }
-    rtl::BlockWrite(bmpFile, rowImage, rowBytes);
 }
 
 }  // namespace
@@ -327,10 +360,13 @@ void Save(const std::string& fileName, int32_t x, int32_t y, int32_t width, int3
     WritePalette();
 
     AllocateRowImage();
+    AllocateWriteBlock();
     for (int32_t r = height - 1; r >= 0; --r) {
-        if (bitCount == 8) WriteRow8(x, y + r, width);
+        if (bitCount == 8) WriteRow8(x, y + r);
         else WriteRow4(x, y + r);
     }
+    FlushWriteBlock();
+    FreeWriteBlock();
     FreeRowImage();
     rtl::Close(bmpFile);
 }
