@@ -4,8 +4,9 @@
 // Load draws a file onto the screen (the virtual screen when it is installed) with its top-left corner
 // at a viewport point and programs the VGA DAC from the file's colour table; Save writes a rectangle
 // of the screen with the current DAC palette, 4 bits per pixel in 16 colours and 8 in 256. The file is
-// opened and closed within each call; one row buffer in Graph's image format is taken from the heap for
-// the call and given back at its end.
+// opened and closed within each call; one row buffer in Graph's image format (and for Save a block of
+// rows on their way to the file, about 64 KB) is taken from the heap for the call and given back at
+// its end.
 //
 // Format (little-endian): the 14-byte file header ("BM", file size, 0, offset of the pixel rows), the
 // 40-byte information header, the colour table at offset 54 (blue, green, red, 0 for each entry; 16 or
