@@ -112,14 +112,8 @@ void WaitForNextTick() {
 }
 
 void DropWaitingKeys() {
-    for (;;) {
-        pc::Registers regs;
-        regs.ah = 0x01;
-        pc::Intr(0x16, regs);
-        if (regs.zero) return;
-        regs = {};
-        regs.ah = 0x00;
-        pc::Intr(0x16, regs);
+    uint16_t dropped = 0;
+    while (TakeBiosKey(false, dropped)) {
     }
 }
 

@@ -34,16 +34,21 @@ constexpr uint8_t SignalColours[5][3] = {
 
 }  // namespace
 
+bool TakeBiosKey(bool extended, uint16_t& key) {
+    pc::Registers regs;
+    regs.ah = extended ? 0x11 : 0x01;
+    pc::Intr(0x16, regs);
+    if (regs.zero) return false;
+    regs = {};
+    regs.ah = extended ? 0x10 : 0x00;
+    pc::Intr(0x16, regs);
+    key = regs.ax;
+    return true;
+}
+
 void PollKeyboard() {
     PresentScreen(ViewX, ViewY, 0);
-    pc::Registers regs;
-    regs.ah = 0x11;
-    pc::Intr(0x16, regs);
-    if (regs.zero) return;
-    regs = {};
-    regs.ah = 0x10;
-    pc::Intr(0x16, regs);
-    LastKey = regs.ax;
+    TakeBiosKey(true, LastKey);
 }
 
 void DefaultPoll() {

@@ -16,6 +16,10 @@
 // set it to 0.
 extern uint16_t LastKey;
 
+// Takes one waiting key from the BIOS, if any: through the extended functions (11h, 10h: grey keys
+// keep their E0h) or the plain ones (01h, 00h). False when no key waits.
+bool TakeBiosKey(bool extended, uint16_t& key);
+
 // Presents the view (PresentScreen at ViewX, ViewY, page 0), then takes at most one waiting key into
 // LastKey.
 void PollKeyboard();

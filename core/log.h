@@ -27,7 +27,7 @@ void AddLog(const std::string& message);
 
 // A part of the date or time: 0 seconds, 2 minutes, 4 hours, from the BIOS tick count with the
 // framework's own ticks per hour (65543), minute (1092) and second (18), so minutes and seconds can
-// read 60 and hours 24 near the ends of their ranges; any other Part reads that CMOS register (7 day,
+// read 60 and hours 24 near the ends of their ranges; any other part number reads that CMOS register (7 day,
 // 8 month), BCD, values above 60h taken as 60h.
 uint8_t ClockPart(uint8_t part);
 
