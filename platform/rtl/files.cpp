@@ -24,13 +24,18 @@ namespace {
 
 bool ioChecks = true;
 int pendingError = 0;   // kept for IOResult while checking is off
-int injectedErrno = 0;  // the errno the next host call fails with, 0 for none
+int injectedErrno = 0;  // the errno the injected failure gives, 0 for none
+uint32_t callsBeforeFailure = 0;  // host calls that still succeed before the injected failure
 
 // ---- Host calls -----------------------------------------------------------------------------------
 // Every call to the host goes through these, so that a test can make the next one fail.
 
 bool TakeInjectedFailure() {
     if (injectedErrno == 0) return false;
+    if (callsBeforeFailure > 0) {
+        --callsBeforeFailure;
+        return false;
+    }
     errno = injectedErrno;
     injectedErrno = 0;
     return true;
@@ -541,12 +546,20 @@ int IOResult() {
     return code;
 }
 
-void FailNextFileOperation(int errnoValue) { injectedErrno = errnoValue; }
+void FailNextFileOperation(int errnoValue) { FailFileOperation(1, errnoValue); }
+
+void FailFileOperation(uint32_t n, int errnoValue) {
+    injectedErrno = n == 0 ? 0 : errnoValue;
+    callsBeforeFailure = n == 0 ? 0 : n - 1;
+}
+
+bool FileFailurePending() { return injectedErrno != 0; }
 
 void ResetFileState() {
     ioChecks = true;
     pendingError = 0;
     injectedErrno = 0;
+    callsBeforeFailure = 0;
 }
 
 }  // namespace rtl

@@ -98,6 +98,12 @@ int IOResult();
 // Makes the next call to the host (open, read, write, seek, close, delete, rename, truncate) fail with
 // `errnoValue`, as a full disk (ENOSPC) or a failing drive (EIO) would.
 void FailNextFileOperation(int errnoValue);
+// Makes the n-th call to the host from now fail (1: the next one, as FailNextFileOperation), so that a
+// test can fail every step of an operation in turn without knowing the steps. 0 cancels.
+void FailFileOperation(uint32_t n, int errnoValue);
+// Whether an injected failure is still waiting for its call: the operation under test made fewer
+// calls than the n given.
+bool FileFailurePending();
 
 // Checking on, no pending error, no injected failure.
 void ResetFileState();
