@@ -140,13 +140,18 @@ int MissingPathCode(const std::string& hostPath) {
 // The DOS code for the host's errno. `hostPath` is the name the failing call was given, if any.
 int DosCode(int hostError, Direction direction, const std::string& hostPath = "") {
     switch (hostError) {
-        case ENOENT: return MissingPathCode(hostPath);
-        case ENOTDIR: return error::PathNotFound;
+        case ENOENT:
+        case ELOOP: return MissingPathCode(hostPath);  // a loop of links names nothing that exists
+        case ENOTDIR:
+        case ENAMETOOLONG: return error::PathNotFound;  // no DOS path can be that long
         case EMFILE:
         case ENFILE: return error::TooManyOpenFiles;
+        case EBADF: return error::InvalidFileHandle;
         case EACCES:
         case EPERM:
         case EISDIR:
+        case EBUSY:
+        case ETXTBSY:
         case EEXIST: return error::FileAccessDenied;
         case EROFS: return error::DiskIsWriteProtected;
         default:  // ENOSPC, EIO and whatever else a transfer can meet
