@@ -95,8 +95,15 @@ std::string ReadScript(const std::string& text, HostSettings& s) {
 
 std::string ReadPace(const std::string& text, HostSettings& s) {
     const auto pace = NonNegativeNumber(text);
-    if (!pace) return "is not a speed in bytes per second (0 for no pacing, or more)";
+    if (!pace || (*pace > 0 && *pace < LowestPaceBytesPerSecond))
+        return "is not a speed in bytes per second (0 for no pacing, or 100000 or more)";
     s.paceBytesPerSecond = *pace;
+    return "";
+}
+
+std::string ReadAspect(const std::string& text, HostSettings& s) {
+    if (text != "1" && text != "0") return "is not 1 (the modes of the time shown at 4:3) or 0 (square pixels)";
+    s.aspectCorrection = text == "1";
     return "";
 }
 
@@ -110,7 +117,7 @@ constexpr Variable Variables[] = {
     {"TANDREL_SEED", ReadSeed},             {"TANDREL_MOUSE", ReadMouse},
     {"TANDREL_WINDOWS", ReadWindows},       {"TANDREL_LFB", ReadLinearFrameBuffer},
     {"TANDREL_SCREENSHOT", ReadScreenshot}, {"TANDREL_SCRIPT", ReadScript},
-    {"TANDREL_PACE", ReadPace},
+    {"TANDREL_PACE", ReadPace},             {"TANDREL_ASPECT", ReadAspect},
 };
 
 }  // namespace

@@ -23,7 +23,13 @@ struct HostSettings {
     std::string inputScript;                           // TANDREL_SCRIPT: input events for the machine
     double paceBytesPerSecond = -1;                    // TANDREL_PACE: display memory write speed, bytes
                                                        // per second; 0 off; -1 the front end's default
+    bool aspectCorrection = true;                      // TANDREL_ASPECT: 1 | 0, the window shows the
+                                                       // modes of non-square pixels at 4:3
 };
+
+// The slowest pace taken: slower than any display adapter that ran these modes, and slow enough that
+// one frame's debt would keep a program asleep for minutes.
+constexpr double LowestPaceBytesPerSecond = 100'000;
 
 // The settings in force. Tests may change them, then call pc::Reset().
 HostSettings& Settings();

@@ -10,7 +10,7 @@ namespace {
 
 const char* const AllVariables[] = {"TANDREL_DISPLAY", "TANDREL_HEAP_MB", "TANDREL_SEED",
                                     "TANDREL_MOUSE",   "TANDREL_WINDOWS", "TANDREL_LFB",
-                                    "TANDREL_SCREENSHOT", "TANDREL_SCRIPT", "TANDREL_PACE"};
+                                    "TANDREL_SCREENSHOT", "TANDREL_SCRIPT", "TANDREL_PACE", "TANDREL_ASPECT"};
 
 class SettingsTest : public ::testing::Test {
 protected:
@@ -51,6 +51,7 @@ TEST_F(SettingsTest, WithoutVariablesTheDefaultsHold) {
     EXPECT_EQ(s.screenshotAtExit, "");
     EXPECT_EQ(s.inputScript, "");
     EXPECT_EQ(s.paceBytesPerSecond, -1);
+    EXPECT_TRUE(s.aspectCorrection);
 }
 
 TEST_F(SettingsTest, GoodValuesAreTaken) {
@@ -76,6 +77,9 @@ TEST_F(SettingsTest, GoodValuesAreTaken) {
         {"TANDREL_SCRIPT", "keys.txt", [] { return Settings().inputScript == "keys.txt"; }},
         {"TANDREL_PACE", "2.5e5", [] { return Settings().paceBytesPerSecond == 250000; }},
         {"TANDREL_PACE", "0", [] { return Settings().paceBytesPerSecond == 0; }},
+        {"TANDREL_PACE", "100000", [] { return Settings().paceBytesPerSecond == 100000; }},
+        {"TANDREL_ASPECT", "0", [] { return !Settings().aspectCorrection; }},
+        {"TANDREL_ASPECT", "1", [] { return Settings().aspectCorrection; }},
         {"TANDREL_HEAP_MB", "", [] { return Settings().heapBytes == 64u << 20; }},  // empty: not set
     };
     for (const Case& c : cases) {
@@ -104,10 +108,13 @@ TEST_F(SettingsTest, MalformedValuesAreRefusedWithWhatIsAccepted) {
         {"TANDREL_MOUSE", "yes", "TANDREL_MOUSE: 'yes' is not 1 (a mouse driver is installed) or 0 (none)"},
         {"TANDREL_WINDOWS", "95", "TANDREL_WINDOWS: '95' is not 0 (plain DOS), 3 or 4 (a Windows version)"},
         {"TANDREL_LFB", "2", "TANDREL_LFB: '2' is not 1 (a linear frame buffer is offered) or 0 (banked only)"},
-        {"TANDREL_PACE", "-1", "TANDREL_PACE: '-1' is not a speed in bytes per second (0 for no pacing, or more)"},
-        {"TANDREL_PACE", "fast", "TANDREL_PACE: 'fast' is not a speed in bytes per second (0 for no pacing, or more)"},
-        {"TANDREL_PACE", "0x10", "TANDREL_PACE: '0x10' is not a speed in bytes per second (0 for no pacing, or more)"},
-        {"TANDREL_PACE", "1e999", "TANDREL_PACE: '1e999' is not a speed in bytes per second (0 for no pacing, or more)"},
+        {"TANDREL_PACE", "-1", "TANDREL_PACE: '-1' is not a speed in bytes per second (0 for no pacing, or 100000 or more)"},
+        {"TANDREL_PACE", "fast", "TANDREL_PACE: 'fast' is not a speed in bytes per second (0 for no pacing, or 100000 or more)"},
+        {"TANDREL_PACE", "0x10", "TANDREL_PACE: '0x10' is not a speed in bytes per second (0 for no pacing, or 100000 or more)"},
+        {"TANDREL_PACE", "99999.9", "TANDREL_PACE: '99999.9' is not a speed in bytes per second (0 for no pacing, or 100000 or more)"},
+        {"TANDREL_PACE", "1e-300", "TANDREL_PACE: '1e-300' is not a speed in bytes per second (0 for no pacing, or 100000 or more)"},
+        {"TANDREL_ASPECT", "4:3", "TANDREL_ASPECT: '4:3' is not 1 (the modes of the time shown at 4:3) or 0 (square pixels)"},
+        {"TANDREL_PACE", "1e999", "TANDREL_PACE: '1e999' is not a speed in bytes per second (0 for no pacing, or 100000 or more)"},
     };
     for (const Case& c : cases) EXPECT_EQ(ReadWith(c.name, c.value), c.error);
 }
