@@ -9,6 +9,11 @@
 // They write the buffer directly and call no other hook:
 // Graph's own defaults call DirectPutPixel once per pixel, which is what makes a large virtual screen
 // slow without them. They never touch display memory.
+//
+// Whatever coordinates reach them, they stay inside the active page, as Graph's own routines stay
+// inside the display: a point off the page is not written and reads as 0, a span is cut to the page
+// once before its loop (with clipping off nothing else keeps a program's coordinates in bounds).
+#include <algorithm>
 #include <cstring>
 
 #include "vscreen/driver_state.h"
@@ -19,77 +24,130 @@ DriverState driver;
 
 namespace {
 
-// Stores `count` pixels from `first`, `step` bytes apart, `colour` combined by `writeMode`. A mode that
-// does not read the stored pixels stores one value everywhere: a span of them is a plain fill.
-void CombineRun(uint8_t* first, int32_t count, int32_t step, uint8_t colour, uint8_t writeMode) {
-    if (!graph::WriteModeReadsPixel(writeMode)) {
-        const uint8_t value = graph::ApplyWriteMode(0, colour, writeMode);
-        if (step == 1) {
-            std::memset(first, value, count);
-            return;
-        }
-        for (int32_t i = 0; i < count; ++i, first += step) *first = value;
+// One unsigned compare per axis: negative coordinates wrap to large values.
+bool OnPage(int32_t x, int32_t y) {
+    return static_cast<uint32_t>(x) < static_cast<uint32_t>(driver.width) &&
+           static_cast<uint32_t>(y) < static_cast<uint32_t>(driver.height);
+}
+
+// Cuts an absolute span (`from`..`to` along an axis of `length` pixels, `at` across one of `across`)
+// to the page. False when nothing of it is on the page.
+bool CutToPage(graph::SpanType& span, int32_t length, int32_t across) {
+    if (static_cast<uint32_t>(span.at) >= static_cast<uint32_t>(across)) return false;
+    span.from = std::max<int32_t>(span.from, 0);
+    span.to = std::min<int32_t>(span.to, length - 1);
+    return span.from <= span.to;
+}
+
+// Combines `count` pixels from `first`, `step` bytes apart, with `colour` by `combine` (a write mode
+// that reads the stored pixels). The mode is chosen once per span, not per pixel; rows go eight
+// pixels per 64-bit access.
+template <typename Combine>
+void CombineRun(uint8_t* first, int32_t count, int32_t step, uint8_t colour, Combine combine) {
+    if (step != 1) {
+        for (int32_t i = 0; i < count; ++i, first += step) *first = static_cast<uint8_t>(combine(*first, colour));
         return;
     }
-    for (int32_t i = 0; i < count; ++i, first += step) *first = graph::ApplyWriteMode(*first, colour, writeMode);
+    const uint64_t wide = 0x0101010101010101ull * colour;
+    for (; count >= 8; count -= 8, first += 8) {
+        uint64_t stored;
+        std::memcpy(&stored, first, 8);
+        stored = combine(stored, wide);
+        std::memcpy(first, &stored, 8);
+    }
+    for (; count > 0; --count, ++first) *first = static_cast<uint8_t>(combine(*first, colour));
+}
+
+// Stores `count` pixels from `first`, `step` bytes apart, `colour` combined by `writeMode`. A mode that
+// does not read the stored pixels stores one value everywhere: a span of them is a plain fill.
+void WriteRun(uint8_t* first, int32_t count, int32_t step, uint8_t colour, uint8_t writeMode) {
+    switch (writeMode) {
+        case graph::XORPut: return CombineRun(first, count, step, colour, [](uint64_t p, uint64_t c) { return p ^ c; });
+        case graph::OrPut: return CombineRun(first, count, step, colour, [](uint64_t p, uint64_t c) { return p | c; });
+        case graph::AndPut: return CombineRun(first, count, step, colour, [](uint64_t p, uint64_t c) { return p & c; });
+        default: break;
+    }
+    const uint8_t value = graph::ApplyWriteMode(0, colour, writeMode);
+    if (step == 1) {
+        std::memset(first, value, static_cast<size_t>(count));
+        return;
+    }
+    for (int32_t i = 0; i < count; ++i, first += step) *first = value;
 }
 
 // ---- The hooks ------------------------------------------------------------------------------------
 
 void VirtualDirectPutPixel(int16_t x, int16_t y) {
+    if (!OnPage(x, y)) return;
     uint8_t* pixel = PixelAddress(x, y);
     *pixel = graph::ApplyWriteMode(*pixel, graph::CurrentColor(), graph::CurrentWriteMode());
 }
 
 void VirtualPutPixel(int16_t x, int16_t y, uint16_t colour) {
     const graph::ViewPortType& vp = graph::CurrentViewPort();
-    const int ax = x + vp.x1, ay = y + vp.y1;
+    const int32_t ax = x + vp.x1, ay = y + vp.y1;
     if (vp.clip && (ax < vp.x1 || ax > vp.x2 || ay < vp.y1 || ay > vp.y2)) return;
+    if (!OnPage(ax, ay)) return;
     *PixelAddress(ax, ay) = static_cast<uint8_t>(colour);  // the write mode does not apply
 }
 
 uint16_t VirtualGetPixel(int16_t x, int16_t y) {
     const graph::ViewPortType& vp = graph::CurrentViewPort();
-    return *PixelAddress(x + vp.x1, y + vp.y1);
+    const int32_t ax = x + vp.x1, ay = y + vp.y1;
+    return OnPage(ax, ay) ? *PixelAddress(ax, ay) : 0;
 }
 
+// Pixels off the page read as 0; the part on the page is copied in one loop.
 void VirtualGetScanLine(int16_t x1, int16_t x2, int16_t y, uint16_t* data) {
-    const graph::ViewPortType& vp = graph::CurrentViewPort();
     if (x1 > x2) return;  // the ends are not reordered
-    const uint8_t* pixel = PixelAddress(x1 + vp.x1, y + vp.y1);
-    for (int x = x1; x <= x2; ++x) *data++ = *pixel++;
+    const graph::ViewPortType& vp = graph::CurrentViewPort();
+    graph::SpanType span{x1 + vp.x1, x2 + vp.x1, y + vp.y1};
+    const int32_t first = span.from, count = span.to - span.from + 1;
+    if (!CutToPage(span, driver.width, driver.height)) {
+        std::fill(data, data + count, uint16_t{0});
+        return;
+    }
+    std::fill(data, data + (span.from - first), uint16_t{0});
+    uint16_t* out = data + (span.from - first);
+    const uint8_t* pixel = PixelAddress(span.from, span.at);
+    for (int32_t x = span.from; x <= span.to; ++x) *out++ = *pixel++;
+    std::fill(out, data + count, uint16_t{0});
 }
 
 void VirtualHLine(int16_t x1, int16_t x2, int16_t y) {
     graph::SpanType span;
-    if (!graph::ClipHorizontalSpan(x1, x2, y, span)) return;
-    CombineRun(PixelAddress(span.from, span.at), span.to - span.from + 1, 1, graph::CurrentColor(),
-               graph::CurrentWriteMode());
+    if (!graph::ClipHorizontalSpan(x1, x2, y, span) || !CutToPage(span, driver.width, driver.height)) return;
+    WriteRun(PixelAddress(span.from, span.at), span.to - span.from + 1, 1, graph::CurrentColor(),
+             graph::CurrentWriteMode());
 }
 
 void VirtualVLine(int16_t x, int16_t y1, int16_t y2) {
     graph::SpanType span;
-    if (!graph::ClipVerticalSpan(x, y1, y2, span)) return;
-    CombineRun(PixelAddress(span.at, span.from), span.to - span.from + 1, driver.width, graph::CurrentColor(),
-               graph::CurrentWriteMode());
+    if (!graph::ClipVerticalSpan(x, y1, y2, span) || !CutToPage(span, driver.height, driver.width)) return;
+    WriteRun(PixelAddress(span.at, span.from), span.to - span.from + 1, driver.width, graph::CurrentColor(),
+             graph::CurrentWriteMode());
 }
 
 // Fills a span with the current fill pattern. The pattern row counts the viewport's top twice (the
 // absolute line plus the top): with a viewport at the top of the screen it is the absolute line
-// mod 8. The horizontal phase starts at the span's first (clipped) pixel. Always copied.
+// mod 8. The horizontal phase starts at the span's first (clipped) pixel; a span cut at the page's
+// edge keeps the phase it had, as if the pixels off the page had been drawn. Always copied.
 void VirtualPatternLine(int16_t x1, int16_t x2, int16_t y) {
     graph::SpanType span;
     if (!graph::ClipHorizontalSpan(x1, x2, y, span)) return;
+    const int32_t phaseStart = span.from;
+    if (!CutToPage(span, driver.width, driver.height)) return;
     const int row = (span.at + graph::CurrentViewPort().y1) & 7;
     const uint8_t bits = graph::CurrentFillPattern()[row];
+    const int phase = (span.from - phaseStart) & 7;
     uint8_t colours[8];
     for (int j = 0; j < 8; ++j)
-        colours[j] = (bits & (0x80 >> j)) ? graph::CurrentColor() : graph::CurrentBkColor();
+        colours[j] = (bits & (0x80 >> ((j + phase) & 7))) ? graph::CurrentColor() : graph::CurrentBkColor();
 
     uint8_t* pixel = PixelAddress(span.from, span.at);
     int32_t count = span.to - span.from + 1;
     for (; count >= 8; count -= 8, pixel += 8) std::memcpy(pixel, colours, 8);
-    std::memcpy(pixel, colours, count);
+    std::memcpy(pixel, colours, static_cast<size_t>(count));
 }
 
 // Pages past the last are refused: the product would address memory outside the buffer.
