@@ -19,6 +19,7 @@ namespace platform {
 namespace {
 
 constexpr int StartFailureExitCode = 255;
+constexpr int RequestedOutputFailedExitCode = 1;
 
 const host::FrontEnd* frontEnd = nullptr;
 
@@ -49,12 +50,18 @@ const host::FrontEnd& OpenFrontEnd(FrontEndKind kind, const std::string& program
     return headless;
 }
 
-// After the exit chain: the end-of-program picture, then the front end goes.
+// After the exit chain: the end-of-program picture, then the front end goes. A picture the settings
+// or the script asked for that could not be written fails a program that would have ended well, so
+// that whoever runs it unattended learns of it.
 void EndOfProgram() {
     const std::string& path = Settings().screenshotAtExit;
     std::string error;
-    if (!path.empty() && !host::WriteDisplayPng(path, error))
+    bool outputFailed = host::ScriptScreenshotFailed();
+    if (!path.empty() && !host::WriteDisplayPng(path, error)) {
         std::fprintf(stderr, "tandrel: end-of-program picture not written: %s\n", error.c_str());
+        outputFailed = true;
+    }
+    if (outputFailed && rtl::ExitCode == 0) rtl::ExitCode = RequestedOutputFailedExitCode;
     host::RemovePump();
     if (frontEnd) frontEnd->shutdown();
     frontEnd = nullptr;

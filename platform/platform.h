@@ -14,7 +14,8 @@
 //   6. resets the PC (pc::Reset) and installs the input pump;
 //   7. starts the Graph unit (graph::StartGraphUnit);
 //   8. installs the run-time finalizer, which writes the end-of-program picture (TANDREL_SCREENSHOT)
-//      and shuts the front end down after the exit chain.
+//      and shuts the front end down after the exit chain. When that picture or a screenshot of the
+//      script could not be written, a program that ends with exit code 0 ends with 1 instead.
 //
 // Owns: the front end in use. Calls: the host settings, rtl (arguments, RandSeed, Halt, finalizer),
 // pc (Reset), graph (StartGraphUnit), host (front ends, pump, script, PNG).

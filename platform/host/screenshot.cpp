@@ -62,7 +62,11 @@ bool WriteScreenshot(const std::string& directory, std::string& path, std::strin
     unsigned number = NextScreenshotNumber(directory);
     for (int attempt = 0; attempt < ClaimAttempts; ++attempt, ++number) {
         path = JoinPath(directory, ScreenshotFileName(number));
-        if (ClaimName(path)) return WriteDisplayPng(path, error);
+        if (ClaimName(path)) {
+            if (WriteDisplayPng(path, error)) return true;
+            ::unlink(path.c_str());  // the empty file claimed above, ours alone
+            return false;
+        }
         if (errno != EEXIST) {
             error = path + ": " + std::strerror(errno);
             return false;

@@ -1,7 +1,8 @@
 // The screenshot hotkey's files: tandrel-0001.png, tandrel-0002.png, ... in a folder (the current one
 // for the hotkey), numbered one past the highest already there so that they stay in the order they
 // were taken, and never overwriting a file: the name is claimed with an exclusive create before the
-// picture is written, and a name taken meanwhile moves on to the next number.
+// picture is written, and a name taken meanwhile moves on to the next number. A picture that cannot
+// be written takes back the name it claimed.
 //
 // Owns: nothing. Calls: host/png, the C library's file functions.
 #pragma once

@@ -4,10 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
-#include <sstream>
-
+#include "platform/host/host_files.h"
 #include "platform/host/keyboard_input.h"
 #include "platform/host/mouse_input.h"
 #include "platform/host/png.h"
@@ -24,6 +21,12 @@ std::vector<ScriptEvent> script;
 size_t nextEvent = 0;
 bool waitStarted = false;
 uint64_t waitStart = 0;  // tick count or presentations count when the current wait began
+bool screenshotFailed = false;
+// The end of the script is told once, when the program has run on about a second past it: a program
+// that ends on the script's last events never hears of it.
+constexpr uint64_t EndNoticeTicks = 18;
+bool endSeen = false, endTold = false;
+uint64_t endTick = 0;
 
 // --- Parsing --------------------------------------------------------------------------------------
 
@@ -191,8 +194,9 @@ bool WaitPassed(const ScriptEvent& event) {
 
 void TakeScreenshot(const ScriptEvent& event) {
     std::string error;
-    if (!WriteDisplayPng(event.path, error))
-        std::fprintf(stderr, "tandrel: input script, line %d: screenshot not written: %s\n", event.line, error.c_str());
+    if (WriteDisplayPng(event.path, error)) return;
+    screenshotFailed = true;
+    std::fprintf(stderr, "tandrel: input script, line %d: screenshot not written: %s\n", event.line, error.c_str());
 }
 
 void Run(const ScriptEvent& event) {
@@ -214,6 +218,23 @@ void Run(const ScriptEvent& event) {
 
 bool IsWait(const ScriptEvent& event) {
     return event.command == ScriptCommand::WaitTicks || event.command == ScriptCommand::WaitFrames;
+}
+
+uint64_t TicksSince(uint64_t start) {
+    const uint64_t now = pc::CurrentTickCount();
+    return now < start ? now + pc::TicksPerDay - start : now - start;
+}
+
+void TellTheEndOnce() {
+    if (endTold) return;
+    if (!endSeen) {
+        endSeen = true;
+        endTick = pc::CurrentTickCount();
+    }
+    if (TicksSince(endTick) < EndNoticeTicks) return;
+    endTold = true;
+    std::fprintf(stderr, "tandrel: input script ended; the program goes on without input\n");
+    std::fflush(stderr);
 }
 
 }  // namespace
@@ -243,12 +264,11 @@ bool ParseScript(std::string_view text, std::vector<ScriptEvent>& events, std::s
 }
 
 bool LoadScript(const std::string& path, std::string& error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = "input script " + path + ": cannot be read";
+    std::string text, why;
+    if (!ReadWholeFile(path, text, why)) {
+        error = "input script " + why;
         return false;
     }
-    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     std::vector<ScriptEvent> events;
     std::string problem;
     if (!ParseScript(text, events, problem)) {
@@ -263,6 +283,7 @@ void RunScript(std::vector<ScriptEvent> events) {
     script = std::move(events);
     nextEvent = 0;
     waitStarted = false;
+    screenshotFailed = endSeen = endTold = false;
 }
 
 void ClearScript() { RunScript({}); }
@@ -274,10 +295,12 @@ void AdvanceScript() {
         ++nextEvent;  // before running it: a screenshot or key may end the program
         Run(event);
     }
+    if (ScriptLoaded()) TellTheEndOnce();
 }
 
 bool ScriptLoaded() { return !script.empty(); }
 bool ScriptFinished() { return nextEvent >= script.size(); }
+bool ScriptScreenshotFailed() { return screenshotFailed; }
 
 // A held machine presents nothing, so a wait in frames cannot pass while it is held.
 bool ScriptCanAdvanceWhilePaused() {

@@ -16,15 +16,19 @@
 // KP_7, KP_ENTER, LEFTBRACKET, ...), the PC key table's name (Enter, Left Shift, Home (grey),
 // Enter (keypad)), or one of ENTER, ESC, SHIFT, CTRL, ALT, INS, DEL, PGUP, PGDN, NUMLOCK.
 //
-// The whole file is checked before the program runs: the first malformed line is refused with its
-// line number and nothing runs. The script then advances from the input pump, that is on the
+// The whole file is checked before the program runs: a file that cannot be read whole (a folder, a
+// device that fails, more than 64 MB) is refused with the reason, the first malformed line with its
+// line number, and nothing runs. The script then advances from the input pump, that is on the
 // program's own accesses to the keyboard, mouse and clock: the events up to the next wait run at once,
 // and a wait starts when it is reached. When the script ends, the program goes on as it would with no
 // input: a script for a program that ends on input (fpsbench ends its browsing on the right button)
-// ends with the events that finish it.
+// ends with the events that finish it. A program still running about a second (18 ticks) after the
+// script's end hears of it once on stderr: "input script ended; the program goes on without input".
+// A screenshot event that cannot be written is reported on stderr and the script goes on; the
+// platform then ends the program with a failing exit code (ScriptScreenshotFailed).
 //
-// Owns: the loaded script and its progress. Calls: host/keyboard_input, host/mouse_input, host/png,
-// pc's clock and display memory (tick count, presentations started).
+// Owns: the loaded script and its progress. Calls: host/host_files, host/keyboard_input,
+// host/mouse_input, host/png, pc's clock and display memory (tick count, presentations started).
 #pragma once
 
 #include <cstdint>
@@ -52,7 +56,8 @@ struct ScriptEvent {
 bool ParseScript(std::string_view text, std::vector<ScriptEvent>& events, std::string& error);
 
 // Reads and parses the file `path` and makes it the running script. On failure returns false with
-// "input script PATH, line N: problem" (or why the file cannot be read) in `error`; nothing is loaded.
+// "input script PATH, line N: problem" (or "input script PATH: why" when the file cannot be read) in
+// `error`; nothing is loaded.
 bool LoadScript(const std::string& path, std::string& error);
 // Makes `events` the running script, from its first event.
 void RunScript(std::vector<ScriptEvent> events);
@@ -62,6 +67,8 @@ void ClearScript();
 void AdvanceScript();
 bool ScriptLoaded();
 bool ScriptFinished();  // true also when no script is loaded
+// Whether a screenshot event of the running script could not be written.
+bool ScriptScreenshotFailed();
 // Whether the script can still run an event while the machine is held by Pause (a wait in frames
 // cannot pass then: a held program presents nothing).
 bool ScriptCanAdvanceWhilePaused();

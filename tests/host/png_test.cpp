@@ -1,5 +1,5 @@
-// The PNG writer, read back by a small reader that checks every CRC, the stored deflate blocks and the
-// Adler-32; the display picture through the DAC and the attribute registers; screenshot names.
+// The PNG writer, read back by libpng; the display picture through the DAC and the attribute
+// registers; what a picture that cannot be written leaves; screenshot names.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,6 +8,11 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include <png.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include "platform/host/png.h"
 #include "platform/host/screenshot.h"
@@ -20,77 +25,61 @@
 
 namespace {
 
-// --- A small PNG reader, for what our writer produces ----------------------------------------------
+// --- libpng's reader, for what our writer produces ------------------------------------------------
 
 struct Picture {
     uint32_t width = 0, height = 0;
     uint8_t colourType = 0;
     std::vector<host::Rgb> palette;
     std::vector<uint8_t> pixels;  // one index (palette) or three bytes (RGB) per pixel
-    int storedBlocks = 0;
 };
 
-uint32_t BigEndian32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+struct Source {
+    const std::vector<uint8_t>* bytes;
+    size_t at;
+};
 
-// Inflates a zlib stream of stored blocks; fails the test on anything else.
-std::vector<uint8_t> InflateStored(const std::vector<uint8_t>& z, int& blocks) {
-    std::vector<uint8_t> raw;
-    EXPECT_GE(z.size(), 6u);
-    EXPECT_EQ((z[0] * 256 + z[1]) % 31, 0) << "zlib header check";
-    EXPECT_EQ(z[0] & 0x0F, 8) << "deflate";
-    size_t at = 2;
-    bool last = false;
-    while (!last && at + 5 <= z.size()) {
-        last = z[at] & 1;
-        EXPECT_EQ((z[at] >> 1) & 3, 0) << "stored block";
-        const uint16_t length = uint16_t(z[at + 1] | z[at + 2] << 8);
-        const uint16_t complement = uint16_t(z[at + 3] | z[at + 4] << 8);
-        EXPECT_EQ(uint16_t(~complement), length);
-        at += 5;
-        raw.insert(raw.end(), z.begin() + at, z.begin() + at + length);
-        at += length;
-        ++blocks;
+void ReadFromMemory(png_structp png, png_bytep data, size_t size) {
+    auto* source = static_cast<Source*>(png_get_io_ptr(png));
+    if (source->at + size > source->bytes->size()) png_error(png, "read past the end");
+    std::memcpy(data, source->bytes->data() + source->at, size);
+    source->at += size;
+}
+
+// Decodes with libpng, which checks every CRC and the zlib stream; an unreadable file fails the test.
+// The rows are read into storage made before setjmp, so a longjmp leaves nothing behind.
+bool Decode(const std::vector<uint8_t>& png, Picture& picture, std::vector<png_bytep>& rows) {
+    png_structp read = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(read);
+    Source source{&png, 0};
+    if (setjmp(png_jmpbuf(read))) {
+        png_destroy_read_struct(&read, &info, nullptr);
+        return false;
     }
-    EXPECT_TRUE(last);
-    EXPECT_EQ(at + 4, z.size());
-    EXPECT_EQ(BigEndian32(&z[at]), host::Adler32(raw.data(), raw.size()));
-    return raw;
+    png_set_read_fn(read, &source, ReadFromMemory);
+    png_read_info(read, info);
+    picture.width = png_get_image_width(read, info);
+    picture.height = png_get_image_height(read, info);
+    picture.colourType = png_get_color_type(read, info);
+    EXPECT_EQ(png_get_bit_depth(read, info), 8);
+    png_colorp colours = nullptr;
+    int count = 0;
+    if (png_get_PLTE(read, info, &colours, &count))
+        for (int i = 0; i < count; ++i) picture.palette.push_back({colours[i].red, colours[i].green, colours[i].blue});
+    const size_t rowBytes = png_get_rowbytes(read, info);
+    picture.pixels.resize(rowBytes * picture.height);
+    rows.resize(picture.height);
+    for (uint32_t y = 0; y < picture.height; ++y) rows[y] = &picture.pixels[y * rowBytes];
+    png_read_image(read, rows.data());
+    png_read_end(read, nullptr);
+    png_destroy_read_struct(&read, &info, nullptr);
+    return true;
 }
 
 Picture ReadPng(const std::vector<uint8_t>& png) {
     Picture picture;
-    const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    EXPECT_EQ(std::memcmp(png.data(), signature, 8), 0);
-    std::vector<uint8_t> idat;
-    std::vector<std::string> order;
-    for (size_t at = 8; at + 12 <= png.size();) {
-        const uint32_t length = BigEndian32(&png[at]);
-        const std::string type(png.begin() + at + 4, png.begin() + at + 8);
-        const uint8_t* data = &png[at + 8];
-        EXPECT_EQ(BigEndian32(data + length), host::Crc32(&png[at + 4], length + 4)) << type << " CRC";
-        order.push_back(type);
-        if (type == "IHDR") {
-            picture.width = BigEndian32(data);
-            picture.height = BigEndian32(data + 4);
-            EXPECT_EQ(data[8], 8);
-            picture.colourType = data[9];
-        } else if (type == "PLTE") {
-            for (uint32_t i = 0; i < length; i += 3) picture.palette.push_back({data[i], data[i + 1], data[i + 2]});
-        } else if (type == "IDAT") {
-            idat.insert(idat.end(), data, data + length);
-        }
-        at += 12 + length;
-    }
-    EXPECT_EQ(order.front(), "IHDR");
-    EXPECT_EQ(order.back(), "IEND");
-    const std::vector<uint8_t> raw = InflateStored(idat, picture.storedBlocks);
-    const size_t rowBytes = picture.width * (picture.colourType == 2 ? 3 : 1);
-    EXPECT_EQ(raw.size(), picture.height * (rowBytes + 1));
-    for (uint32_t y = 0; y < picture.height && (y + 1) * (rowBytes + 1) <= raw.size(); ++y) {
-        EXPECT_EQ(raw[y * (rowBytes + 1)], 0) << "filter of row " << y;
-        const auto row = raw.begin() + y * (rowBytes + 1) + 1;
-        picture.pixels.insert(picture.pixels.end(), row, row + rowBytes);
-    }
+    std::vector<png_bytep> rows;
+    EXPECT_TRUE(Decode(png, picture, rows)) << "libpng could not read the picture";
     return picture;
 }
 
@@ -100,18 +89,6 @@ std::vector<uint8_t> ReadFile(const std::string& path) {
 }
 
 // --- Checksums and encoders ----------------------------------------------------------------------
-
-TEST(PngChecksums, MatchTheirReferenceValues) {
-    const std::string digits = "123456789";
-    EXPECT_EQ(host::Crc32(reinterpret_cast<const uint8_t*>(digits.data()), digits.size()), 0xCBF43926u);
-    const std::string word = "Wikipedia";
-    EXPECT_EQ(host::Adler32(reinterpret_cast<const uint8_t*>(word.data()), word.size()), 0x11E60398u);
-    // Continued over two pieces, and over a run long enough to need the modulus on the way.
-    std::vector<uint8_t> ones(100000, 0xFF);
-    const uint32_t whole = host::Adler32(ones.data(), ones.size());
-    EXPECT_EQ(host::Adler32(ones.data() + 40000, 60000, host::Adler32(ones.data(), 40000)), whole);
-    EXPECT_EQ(host::Crc32(ones.data() + 3, 99997, host::Crc32(ones.data(), 3)), host::Crc32(ones.data(), 100000));
-}
 
 TEST(PngEncoder, APaletteImageReadsBackExactly) {
     const std::vector<host::Rgb> palette{{0, 0, 0}, {255, 0, 128}, {1, 2, 3}};
@@ -124,14 +101,28 @@ TEST(PngEncoder, APaletteImageReadsBackExactly) {
     EXPECT_EQ(p.pixels, indices);
 }
 
-TEST(PngEncoder, AnRgbImageLargerThanOneStoredBlockReadsBackExactly) {
-    const uint32_t width = 300, height = 200;  // 180 200 bytes of rows: three stored blocks
+TEST(PngEncoder, AnRgbImageReadsBackExactly) {
+    const uint32_t width = 300, height = 200;
     std::vector<uint8_t> rgb(width * height * 3);
     for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = uint8_t(i * 7 + i / 13);
     const Picture p = ReadPng(host::EncodeRgbPng(width, height, rgb.data()));
     EXPECT_EQ(p.colourType, 2);
-    EXPECT_EQ(p.storedBlocks, 3);
     EXPECT_EQ(p.pixels, rgb);
+}
+
+TEST(PngEncoder, ADrawnScreenIsCompressed) {
+    // Bands and a diagonal, as a program's screen has: 307 200 bytes of pixels.
+    const uint32_t width = 640, height = 480;
+    std::vector<uint8_t> indices(width * height);
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x) indices[y * width + x] = x == y ? 15 : uint8_t(y / 30);
+    std::vector<host::Rgb> palette(256);
+    for (int i = 0; i < 256; ++i) palette[i] = {uint8_t(i), uint8_t(255 - i), uint8_t(i * 3)};
+    const std::vector<uint8_t> png = host::EncodePalettePng(width, height, palette, indices.data());
+    EXPECT_LT(png.size(), 20'000u);
+    const Picture p = ReadPng(png);
+    EXPECT_EQ(p.pixels, indices);
+    EXPECT_EQ(p.palette, palette);
 }
 
 // --- The display picture -------------------------------------------------------------------------
@@ -214,6 +205,53 @@ TEST_F(DisplayPictureTest, AnUnwritableFileIsReportedAndLeavesNothing) {
     EXPECT_FALSE(host::WriteDisplayPng(path, error));
     EXPECT_NE(error.find(path), std::string::npos) << error;
     EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(DisplayPictureTest, APictureThatCannotBeWrittenLeavesTheOldFileWhole) {
+    // The disk takes no more than 100 bytes of any file (a full disk, even for root): the picture is
+    // cut short, and the file that was at the path before must stay as it was.
+    const std::string folder = path_ + ".folder";
+    std::filesystem::create_directories(folder);
+    const std::string old = folder + "/old.png";
+    std::ofstream(old) << "the picture before";
+    struct rlimit saved;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct rlimit small = saved;
+    small.rlim_cur = 100;
+    const auto savedSignal = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string error;
+    const bool written = host::WriteDisplayPng(old, error);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, savedSignal);
+    EXPECT_FALSE(written);
+    EXPECT_NE(error.find(old), std::string::npos) << error;
+    const std::vector<uint8_t> kept = ReadFile(old);
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), "the picture before");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1) << "no temporary file stays";
+    std::filesystem::remove_all(folder);
+}
+
+TEST_F(DisplayPictureTest, APathNamingAFolderIsRefusedAndTheFolderStays) {
+    const std::string folder = path_ + ".folder";
+    std::filesystem::create_directories(folder + "/inside");
+    std::string error;
+    EXPECT_FALSE(host::WriteDisplayPng(folder, error));
+    EXPECT_NE(error.find("folder"), std::string::npos) << error;
+    EXPECT_TRUE(std::filesystem::is_directory(folder + "/inside"));
+    std::filesystem::remove_all(folder);
+}
+
+TEST_F(DisplayPictureTest, APictureReplacesTheFileALinkNamesAndKeepsTheLink) {
+    const std::string target = path_ + ".target", link = path_ + ".link";
+    std::ofstream(target) << "old";
+    std::filesystem::create_symlink(target, link);
+    std::string error;
+    ASSERT_TRUE(host::WriteDisplayPng(link, error)) << error;
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(ReadPng(ReadFile(target)).width, 640u);
+    std::filesystem::remove(link);
+    std::filesystem::remove(target);
 }
 
 // --- Screenshot names ----------------------------------------------------------------------------

@@ -164,7 +164,10 @@ TEST_F(ScriptFileTest, AMalformedFileIsRefusedWithItsNameAndLine) {
     EXPECT_TRUE(host::ScriptLoaded());  // the script that was running is kept
 
     EXPECT_FALSE(host::LoadScript((folder_ / "missing.txt").string(), error));
-    EXPECT_EQ(error, "input script " + (folder_ / "missing.txt").string() + ": cannot be read");
+    EXPECT_EQ(error, "input script " + (folder_ / "missing.txt").string() + ": No such file or directory");
+    EXPECT_FALSE(host::LoadScript(folder_.string(), error));
+    EXPECT_EQ(error, "input script " + folder_.string() + ": is a folder, not a file");
+    EXPECT_TRUE(host::ScriptLoaded());
 }
 
 // --- Running a script ----------------------------------------------------------------------------
@@ -212,6 +215,28 @@ TEST_F(ScriptFileTest, ATickWaitCountsOnAcrossMidnight) {
     EXPECT_EQ(pc::QueuedKeyCount(), 1);
 }
 
+TEST_F(ScriptFileTest, TheEndIsToldOnceWhenTheProgramRunsOnASecondPastIt) {
+    host::RunScript({ScriptEvent{ScriptCommand::TypeKey, 1, host::FindKeyByName("B")->hostKey, 0, 0, 0, 0, ""}});
+    ::testing::internal::CaptureStderr();
+    host::AdvanceScript();
+    pc::AdvanceManualClock(900'000'000);  // about 16 ticks: a program ending on the last key is gone by now
+    host::AdvanceScript();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    ::testing::internal::CaptureStderr();
+    pc::AdvanceManualClock(200'000'000);
+    host::AdvanceScript();
+    pc::AdvanceManualClock(2'000'000'000);
+    host::AdvanceScript();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "tandrel: input script ended; the program goes on without input\n");
+
+    ::testing::internal::CaptureStderr();
+    host::ClearScript();  // no script: nothing to tell
+    pc::AdvanceManualClock(2'000'000'000);
+    host::AdvanceScript();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
 TEST_F(ScriptFileTest, AScreenshotThatCannotBeWrittenIsReportedAndTheScriptGoesOn) {
     host::RunScript({ScriptEvent{ScriptCommand::Screenshot, 1, 0, 0, 0, 0, 0, (folder_ / "no/such/dir.png").string()},
                      ScriptEvent{ScriptCommand::TypeKey, 2, host::FindKeyByName("C")->hostKey, 0, 0, 0, 0, ""}});
@@ -220,6 +245,9 @@ TEST_F(ScriptFileTest, AScreenshotThatCannotBeWrittenIsReportedAndTheScriptGoesO
     const std::string message = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(message.find("input script, line 1: screenshot not written:"), std::string::npos) << message;
     EXPECT_EQ(pc::QueuedKeyCount(), 1);
+    EXPECT_TRUE(host::ScriptScreenshotFailed());
+    host::ClearScript();
+    EXPECT_FALSE(host::ScriptScreenshotFailed());
 }
 
 }  // namespace

@@ -220,4 +220,47 @@ TEST_F(StartTest, AnEndOfProgramPictureThatCannotBeWrittenIsReported) {
     EXPECT_NE(message.find("end-of-program picture not written"), std::string::npos) << message;
 }
 
+// A program that ended well, but without the picture it was asked for, fails; one that failed keeps
+// its own code.
+TEST_F(StartTest, AFailedRequestedPictureMakesAGoodEndFail) {
+    const std::string unwritable = (folder_ / "missing" / "end.png").string();
+    struct Case {
+        const char* script;  // "" for none
+        const char* picture;
+        int programCode, expected;
+    } cases[] = {
+        {"", unwritable.c_str(), 0, 1},
+        {"", unwritable.c_str(), 3, 3},
+        {"screenshot /nonexistent-folder/shot.png\n", "", 0, 1},
+        {"screenshot /nonexistent-folder/shot.png\n", "", 2, 2},
+        {"wait 1 ticks\n", "", 0, 0},
+    };
+    for (const Case& c : cases) {
+        if (*c.script) setenv("TANDREL_SCRIPT", File("input.txt", c.script).c_str(), 1);
+        else unsetenv("TANDREL_SCRIPT");
+        setenv("TANDREL_SCREENSHOT", c.picture, 1);
+        rtl::ResetExit();
+        ASSERT_EQ(StartProgram(), -1);
+        ::testing::internal::CaptureStderr();
+        pc::PumpInput();  // the script's events run
+        int code = -1;
+        try {
+            rtl::Halt(c.programCode);
+        } catch (const rtl::ProgramEnded& ended) {
+            code = ended.exitCode;
+        }
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(code, c.expected) << c.script << c.picture << " " << c.programCode;
+    }
+}
+
+TEST_F(StartTest, AScriptThatCannotBeReadEndsTheProgramWith255) {
+    setenv("TANDREL_SCRIPT", folder_.string().c_str(), 1);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(StartProgram(), 255);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "tandrel: input script " + folder_.string() + ": is a folder, not a file\n");
+    EXPECT_EQ(pc::CurrentInputPump(), nullptr);
+}
+
 }  // namespace
