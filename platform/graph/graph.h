@@ -42,6 +42,34 @@
 //     current point to (0, 0); SetViewPort corners are absolute and move the current point to the
 //     viewport's (0, 0); a viewport outside the surface or reversed is refused with grError
 //   - GraphResult returns the last code and clears it
+//   - Arc, Ellipse, FillEllipse, PieSlice and Sector: angles in degrees counter-clockwise from the
+//     positive x axis, from the start angle to the end angle (350 to 10 passes through 0; equal
+//     angles give the start point alone, an end a whole turn or more past the start the whole
+//     curve); the point at angle a is (x + rx cos a, y - ry sin a). Outlines solid, in the current
+//     colour and copy mode, thick as Circle (radii - 1, r, + 1); both radii 0 draw nothing. A full
+//     Arc is Circle. PieSlice and Arc take the y radius as radius * Xasp / Yasp. Fills go through
+//     PatternLine (HLine for SolidFill) before the outline is drawn
+//   - GetAspectRatio: 10000 / 10000 where pixels are square; the 200-, 350- and 400-line modes are
+//     shown at 4:3, so Xasp = 10000 * 4 * height / (3 * width), Yasp = 10000. SetAspectRatio holds
+//     until a mode of another size is entered; a 0 is grError
+//   - DrawPoly draws its edges in the current colour, line style and write mode, each pixel once
+//     (so XORPut undoes itself), each edge's pattern from its own first point; it does not close
+//     the polygon. FillPoly closes it, fills the pixel centres inside by the even-odd rule, then
+//     draws the closed outline in the current colour and line style, in copy mode
+//   - FloodFill fills the 4-connected area around the seed that holds no pixel of the border colour,
+//     inside the drawing area; a seed on the border colour or outside the area fills nothing. One
+//     bit per pixel of the drawing area and one stack entry per waiting span, no recursion;
+//     grNoFloodMem when that memory runs out (the fill stops there)
+//   - The palette: colour i shows RGB (6-bit DAC components). SetRGBPalette loads DAC register i
+//     (ports 3C8h, 3C9h), components cut to 6 bits. SetPalette(i, c) takes an EGA colour number
+//     c (0..63): in modes of up to 16 colours it sets palette register i (int 10h 1000h), in 256
+//     colours DAC register i to that EGA colour (1010h). GetPalette reads what each colour shows
+//     (1007h, 1017h); SetAllPalette loads it (in up to 16 colours palette register i := i, 1002h,
+//     then the DAC, 1012h), so SetAllPalette(GetPalette) changes nothing on the screen.
+//     GetDefaultPalette is what the mode showed when it was set. A colour number or palette size
+//     past GetPaletteSize (GetMaxColor + 1) is grError and changes nothing
+//   - SetVisualPage shows page n from display line n * height (VESA 4F07h); grError when the BIOS
+//     refuses
 //
 // Images (GetImage/PutImage): three 32-bit numbers (width - 1, height - 1, 0), then one 16-bit value
 // per pixel, row by row; ImageSize is 12 + 2 * width * height.
@@ -107,6 +135,30 @@ struct LineSettingsType {
 
 struct FillSettingsType {
     uint16_t pattern, color;
+};
+
+struct PointType {
+    int16_t x, y;
+};
+
+// Centre, start and end of the last arc drawn (Arc, Ellipse, FillEllipse, PieSlice, Sector),
+// viewport-relative.
+struct ArcCoordsType {
+    int16_t x, y, xStart, yStart, xEnd, yEnd;
+};
+
+// A DAC colour: three 6-bit components.
+struct RGBRec {
+    uint8_t red, green, blue;
+    bool operator==(const RGBRec&) const = default;
+};
+
+constexpr uint16_t MaxColors = 255;
+
+// What colours 0 .. size - 1 show.
+struct PaletteType {
+    uint16_t size;
+    std::array<RGBRec, MaxColors + 1> colors;
 };
 
 struct TextSettingsType {
@@ -242,6 +294,27 @@ void Rectangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 void Circle(int16_t x, int16_t y, uint16_t radius);
 void Bar(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 void Bar3D(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t depth, bool top);
+
+void Arc(int16_t x, int16_t y, uint16_t startAngle, uint16_t endAngle, uint16_t radius);
+void GetArcCoords(ArcCoordsType& arcCoords);
+void Ellipse(int16_t x, int16_t y, uint16_t startAngle, uint16_t endAngle, uint16_t xRadius, uint16_t yRadius);
+void FillEllipse(int16_t x, int16_t y, uint16_t xRadius, uint16_t yRadius);
+void PieSlice(int16_t x, int16_t y, uint16_t startAngle, uint16_t endAngle, uint16_t radius);
+void Sector(int16_t x, int16_t y, uint16_t startAngle, uint16_t endAngle, uint16_t xRadius, uint16_t yRadius);
+void GetAspectRatio(uint16_t& xAsp, uint16_t& yAsp);
+void SetAspectRatio(uint16_t xAsp, uint16_t yAsp);
+
+void DrawPoly(uint16_t numPoints, const PointType* polyPoints);
+void FillPoly(uint16_t numPoints, const PointType* polyPoints);
+void FloodFill(int16_t x, int16_t y, uint16_t border);
+
+uint16_t GetPaletteSize();
+void SetPalette(uint16_t colorNum, int16_t color);
+void SetAllPalette(const PaletteType& palette);
+void GetPalette(PaletteType& palette);
+void GetDefaultPalette(PaletteType& palette);
+void SetRGBPalette(uint16_t colorNum, uint16_t red, uint16_t green, uint16_t blue);
+void SetVisualPage(uint16_t page);
 
 void SetTextStyle(uint16_t font, uint16_t direction, uint16_t charSize);
 void SetTextJustify(uint16_t horiz, uint16_t vert);

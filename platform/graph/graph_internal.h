@@ -2,10 +2,13 @@
 //
 // state.cpp owns the drawing state (colours, write mode, styles, viewport, current point, largest
 // coordinates) and the open/closed state; result.cpp the result code; text.cpp the text settings;
-// driver.cpp the hooks; display.cpp the access to display memory; vesa.cpp the video BIOS calls.
+// driver.cpp the hooks; display.cpp the access to display memory; vesa.cpp the video BIOS calls;
+// strokes.cpp the outline and fill helpers of curves.cpp, polygons.cpp and floodfill.cpp.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 #include "platform/graph/graph.h"
 
@@ -46,6 +49,43 @@ ViewPortType ReplaceViewPort(const ViewPortType& viewPort);
 uint16_t LinePattern();    // the 16 bits of the line style in force, bit 15 first
 uint16_t LineThickness();  // NormWidth or ThickWidth
 uint16_t FillPatternNumber();
+
+// --- Outlines and fills of the curves, polygons and flood fill (strokes.cpp) -----------------------
+
+// Absolute pixels of an outline made of several strokes, inside the drawing area, drawn each once
+// with DirectPutPixel so that XORPut outlines undo themselves where their strokes meet.
+struct OutlinePixels {
+    ClipBox clip = DrawingClip();
+    std::vector<uint32_t> keys;  // y << 16 | x; both lie in 0..32767 inside the surface
+    void Add(int32_t x, int32_t y) {
+        if (clip.Contains(x, y)) keys.push_back(static_cast<uint32_t>(y) << 16 | static_cast<uint32_t>(x));
+    }
+};
+void PlotOnce(OutlinePixels& pixels);  // with the pen in force
+
+// The pixels the 16-bit line pattern (bit 15 first, from the line's first pixel) draws on the
+// absolute line (x1, y1)-(x2, y2), with one more on either side across the major axis when thick.
+void AddStyledLine(OutlinePixels& pixels, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint16_t pattern,
+                   bool thick);
+
+// The pixels (dx, dy) of the ellipse of radii rx, ry around the origin, by the midpoint method (the
+// circle's own method when rx == ry), each once.
+void ForEachEllipsePixel(int32_t rx, int32_t ry, const std::function<void(int32_t, int32_t)>& visit);
+
+// While it lives, FillSpan fills absolute spans with the fill style in copy mode: HLine in the fill
+// colour for SolidFill, PatternLine otherwise, cut to the drawing area first.
+struct FillScope {
+    FillScope();
+    ~FillScope();
+    FillScope(const FillScope&) = delete;
+    FillScope& operator=(const FillScope&) = delete;
+    void FillSpan(int32_t x1, int32_t x2, int32_t y) const;
+
+private:
+    Pen callerPen;
+    ClipBox clip;
+    bool solid;
+};
 
 // --- Text settings (text.cpp) ---------------------------------------------------------------------
 

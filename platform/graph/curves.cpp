@@ -1,0 +1,201 @@
+// Graph: arcs, ellipses, pie slices and sectors, and the aspect ratio that makes arcs round.
+//
+// An outline is the midpoint ellipse's pixels whose angle lies in the sweep, plus the two end points,
+// drawn each once in the current colour and copy mode; fills are the pixel rows inside the ellipse,
+// cut to the sweep, through PatternLine (HLine for SolidFill). Angles of pixels are taken on the
+// ellipse's own circle (dx / rx, dy / ry), the same angle the end points are placed at.
+//
+// Owns the coordinates of the last arc and the program's own aspect ratio. Calls the outline and fill
+// helpers (strokes.cpp) and the drawing state.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+
+#include "platform/graph/graph_internal.h"
+
+namespace graph {
+
+namespace {
+
+constexpr uint16_t SquareAspect = 10000;
+
+struct ProgramAspect {
+    bool set = false;
+    uint16_t xAsp = SquareAspect, yAsp = SquareAspect;
+    uint16_t width = 0, height = 0;  // the mode it was set in
+};
+
+ArcCoordsType lastArc{};
+ProgramAspect programAspect;
+
+// The sweep from the start angle counter-clockwise, in degrees: 0 (the start point alone) to 360.
+struct Sweep {
+    double start, turn;
+};
+
+Sweep SweepOf(uint16_t startAngle, uint16_t endAngle) {
+    const int start = startAngle % 360;
+    if (endAngle > startAngle && (endAngle - startAngle) % 360 == 0) return {double(start), 360};
+    return {double(start), double(((endAngle - startAngle) % 360 + 360) % 360)};
+}
+
+// Whether the pixel (dx, dy) from the centre (y down) lies in the sweep, its angle taken on the
+// circle the ellipse of radii rx, ry is stretched from. The centre lies in every sweep.
+bool InSweep(const Sweep& sweep, int32_t dx, int32_t dy, int32_t rx, int32_t ry) {
+    if (sweep.turn >= 360 || (dx == 0 && dy == 0)) return true;
+    const double onCircleX = double(dx) * std::max(ry, 1), onCircleY = -double(dy) * std::max(rx, 1);
+    const double angle = std::atan2(onCircleY, onCircleX) * 180 / std::numbers::pi;
+    double fromStart = std::fmod(angle - sweep.start + 720, 360);
+    if (fromStart > 360 - 1e-9) fromStart = 0;  // the start angle itself, rounded below it
+    return fromStart <= sweep.turn + 1e-9;
+}
+
+// The point at `angle` degrees on the ellipse around (x, y), in the caller's coordinates.
+PointType PointAt(int16_t x, int16_t y, double angle, int32_t rx, int32_t ry) {
+    const double radians = angle * std::numbers::pi / 180;
+    return {static_cast<int16_t>(x + std::lround(rx * std::cos(radians))),
+            static_cast<int16_t>(y - std::lround(ry * std::sin(radians)))};
+}
+
+// Remembers the arc for GetArcCoords and returns it.
+const ArcCoordsType& RecordArc(int16_t x, int16_t y, const Sweep& sweep, int32_t rx, int32_t ry) {
+    const PointType start = PointAt(x, y, sweep.start, rx, ry);
+    const PointType end = PointAt(x, y, sweep.start + sweep.turn, rx, ry);
+    lastArc = {x, y, start.x, start.y, end.x, end.y};
+    return lastArc;
+}
+
+// The y radius of a circular arc of `radius`, by the aspect ratio.
+int32_t AspectYRadius(uint16_t radius) {
+    uint16_t xAsp, yAsp;
+    GetAspectRatio(xAsp, yAsp);
+    return static_cast<int32_t>((int64_t{radius} * xAsp + yAsp / 2) / yAsp);
+}
+
+// The outline of the arc (absolute centre), thick as Circle: the radii one less and one more too.
+void AddArc(detail::OutlinePixels& pixels, int32_t cx, int32_t cy, const Sweep& sweep, int32_t rx, int32_t ry) {
+    const int32_t spread = detail::LineThickness() == ThickWidth ? 1 : 0;
+    for (int32_t k = -spread; k <= spread; ++k) {
+        const int32_t kx = rx + k, ky = ry + k;
+        if (kx < 0 || ky < 0 || (kx == 0 && ky == 0)) continue;
+        detail::ForEachEllipsePixel(kx, ky, [&](int32_t dx, int32_t dy) {
+            if (InSweep(sweep, dx, dy, kx, ky)) pixels.Add(cx + dx, cy + dy);
+        });
+    }
+}
+
+// Draws the collected outline in the current colour, copy mode.
+void PlotInCopyMode(detail::OutlinePixels& pixels) {
+    const detail::Pen callerPen = detail::ReplacePen({CurrentColor(), CopyPut});
+    detail::PlotOnce(pixels);
+    detail::ReplacePen(callerPen);
+}
+
+// The rows inside the ellipse around absolute (cx, cy), cut to the sweep; a flat ellipse has none.
+void FillWedge(int32_t cx, int32_t cy, const Sweep& sweep, int32_t rx, int32_t ry) {
+    if (rx == 0 || ry == 0) return;
+    const detail::FillScope fill;
+    for (int32_t dy = -ry; dy <= ry; ++dy) {
+        const double across = 1 - double(dy) * dy / (double(ry) * ry);
+        const auto half = static_cast<int32_t>(std::floor(rx * std::sqrt(std::max(across, 0.0)) + 1e-9));
+        if (sweep.turn >= 360) {
+            fill.FillSpan(cx - half, cx + half, cy + dy);
+            continue;
+        }
+        int32_t runStart = 0;
+        bool inRun = false;
+        for (int32_t dx = -half; dx <= half + 1; ++dx) {
+            const bool inside = dx <= half && InSweep(sweep, dx, dy, rx, ry);
+            if (inside && !inRun) runStart = dx;
+            if (!inside && inRun) fill.FillSpan(cx + runStart, cx + dx - 1, cy + dy);
+            inRun = inside;
+        }
+    }
+}
+
+void DrawArc(int16_t x, int16_t y, uint16_t startAngle, uint16_t endAngle, int32_t rx, int32_t ry) {
+    const Sweep sweep = SweepOf(startAngle, endAngle);
+    const ArcCoordsType& arc = RecordArc(x, y, sweep, rx, ry);
+    if (rx == 0 && ry == 0) return;
+    const ViewPortType& v = CurrentViewPort();
+    detail::OutlinePixels pixels;
+    AddArc(pixels, x + v.x1, y + v.y1, sweep, rx, ry);
+    if (sweep.turn < 360) {
+        pixels.Add(arc.xStart + v.x1, arc.yStart + v.y1);
+        pixels.Add(arc.xEnd + v.x1, arc.yEnd + v.y1);
+    }
+    PlotInCopyMode(pixels);
+}
+
+// The wedge filled, then its arc and the two radii to the arc's ends (none for a whole turn).
+void DrawSector(int16_t x, int16_t y, uint16_t startAngle, uint16_t endAngle, int32_t rx, int32_t ry) {
+    const Sweep sweep = SweepOf(startAngle, endAngle);
+    const ArcCoordsType& arc = RecordArc(x, y, sweep, rx, ry);
+    if (rx == 0 && ry == 0) return;
+    const ViewPortType& v = CurrentViewPort();
+    const int32_t cx = x + v.x1, cy = y + v.y1;
+    FillWedge(cx, cy, sweep, rx, ry);
+    detail::OutlinePixels pixels;
+    AddArc(pixels, cx, cy, sweep, rx, ry);
+    if (sweep.turn < 360) {
+        const bool thick = detail::LineThickness() == ThickWidth;
+        detail::AddStyledLine(pixels, cx, cy, arc.xStart + v.x1, arc.yStart + v.y1, 0xFFFF, thick);
+        detail::AddStyledLine(pixels, cx, cy, arc.xEnd + v.x1, arc.yEnd + v.y1, 0xFFFF, thick);
+    }
+    PlotInCopyMode(pixels);
+}
+
+}  // namespace
+
+void Arc(int16_t x, int16_t y, uint16_t startAngle, uint16_t endAngle, uint16_t radius) {
+    if (!detail::RequireOpen()) return;
+    DrawArc(x, y, startAngle, endAngle, radius, AspectYRadius(radius));
+}
+
+void GetArcCoords(ArcCoordsType& arcCoords) { arcCoords = lastArc; }
+
+void Ellipse(int16_t x, int16_t y, uint16_t startAngle, uint16_t endAngle, uint16_t xRadius, uint16_t yRadius) {
+    if (!detail::RequireOpen()) return;
+    DrawArc(x, y, startAngle, endAngle, xRadius, yRadius);
+}
+
+void FillEllipse(int16_t x, int16_t y, uint16_t xRadius, uint16_t yRadius) {
+    if (!detail::RequireOpen()) return;
+    DrawSector(x, y, 0, 360, xRadius, yRadius);
+}
+
+void PieSlice(int16_t x, int16_t y, uint16_t startAngle, uint16_t endAngle, uint16_t radius) {
+    if (!detail::RequireOpen()) return;
+    DrawSector(x, y, startAngle, endAngle, radius, AspectYRadius(radius));
+}
+
+void Sector(int16_t x, int16_t y, uint16_t startAngle, uint16_t endAngle, uint16_t xRadius, uint16_t yRadius) {
+    if (!detail::RequireOpen()) return;
+    DrawSector(x, y, startAngle, endAngle, xRadius, yRadius);
+}
+
+// The monitors of the time showed every mode at 4:3; the 200-, 350- and 400-line modes fill it with
+// pixels that are not square.
+void GetAspectRatio(uint16_t& xAsp, uint16_t& yAsp) {
+    const VesaModeInfoType& mode = VesaModeInfo();
+    if (programAspect.set && programAspect.width == mode.XResolution && programAspect.height == mode.YResolution) {
+        xAsp = programAspect.xAsp, yAsp = programAspect.yAsp;
+        return;
+    }
+    xAsp = yAsp = SquareAspect;
+    const uint32_t height = mode.YResolution, width = mode.XResolution;
+    if (width == 0 || (height != 200 && height != 350 && height != 400)) return;
+    xAsp = static_cast<uint16_t>((uint64_t{SquareAspect} * 4 * height + 3 * width / 2) / (3 * width));
+}
+
+void SetAspectRatio(uint16_t xAsp, uint16_t yAsp) {
+    if (xAsp == 0 || yAsp == 0) {
+        detail::SetResult(grError);
+        return;
+    }
+    const VesaModeInfoType& mode = VesaModeInfo();
+    programAspect = {true, xAsp, yAsp, mode.XResolution, mode.YResolution};
+}
+
+}  // namespace graph
