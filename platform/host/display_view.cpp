@@ -8,6 +8,17 @@
 #include "platform/pc/video_bios.h"
 
 namespace host {
+namespace {
+
+// The video BIOS keeps the shown frame inside display memory; a start that would let the frame run
+// past the end is shown from 0 rather than read out of bounds.
+uint32_t ShownFrameStart(const pc::VideoModeState& mode) {
+    const uint64_t frameBytes = uint64_t{mode.bytesPerScanLine} * mode.height;
+    const uint32_t start = pc::DisplayStart();
+    return start + frameBytes <= pc::DisplayMemorySize ? start : 0;
+}
+
+}  // namespace
 
 DisplayView CurrentDisplayView() {
     DisplayView view;
@@ -17,7 +28,7 @@ DisplayView CurrentDisplayView() {
     view.width = mode.width;
     view.height = mode.height;
     view.bytesPerLine = mode.bytesPerScanLine;
-    view.pixels = pc::DisplayMemoryView();
+    view.pixels = pc::DisplayMemoryView() + ShownFrameStart(mode);
     view.colours = pc::DisplayColours();
     return view;
 }

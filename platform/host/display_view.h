@@ -1,6 +1,7 @@
 // What the display shows at this moment, in one place for every front end.
 //
-// The display shows display memory from offset 0, one byte per pixel, at the size of the current
+// The display shows display memory from the display start (0 unless a program set it with VESA
+// function 4F07h), one byte per pixel, at the size of the current
 // graphics mode; each byte shows as its DAC colour (through the attribute registers in 2-, 4- and
 // 16-colour modes). A text-mode screen is shown blank: black, 640 x 400. The window converts this view
 // into its texture and the PNG writer into a file, so both always agree.

@@ -28,6 +28,7 @@ constexpr uint8_t Seconds = 0x00, Minutes = 0x02, Hours = 0x04, Weekday = 0x06, 
 constexpr uint8_t Month = 0x08, Year = 0x09, StatusA = 0x0A, StatusB = 0x0B, StatusC = 0x0C;
 constexpr uint8_t StatusD = 0x0D, Century = 0x32;
 constexpr uint8_t StatusAValue = 0x26;  // 32.768 kHz time base, 1024 Hz rate, no update in progress
+constexpr uint8_t UpdateInProgress = 0x80;
 constexpr uint8_t StatusBValue = 0x02;  // 24-hour clock, BCD
 constexpr uint8_t StatusDValue = 0x80;  // battery good
 }  // namespace cmos
@@ -66,10 +67,6 @@ CalendarDate CivilFromDays(int64_t days) {
     return {year, month, day};
 }
 
-int64_t NanosecondOfDay(const ClockTime& time) {
-    return (int64_t{time.hour} * 3600 + time.minute * 60 + time.second) * NanosecondsPerSecond + time.nanosecond;
-}
-
 ClockTime TimeFromNanosecond(int64_t nanosecond) {
     const int64_t seconds = nanosecond / NanosecondsPerSecond;
     return {int(seconds / 3600), int(seconds / 60 % 60), int(seconds % 60), nanosecond % NanosecondsPerSecond};
@@ -89,6 +86,11 @@ LocalDateTime HostLocalTime() {
             {local.tm_hour, local.tm_min, second, nanosecond}};
 }
 
+// The clock changes its seconds instantly here, so the update in progress ends with the change.
+bool UpdateInProgressAt(const ClockTime& time) {
+    return time.nanosecond >= NanosecondsPerSecond - CmosUpdateLeadNanoseconds;
+}
+
 uint8_t Bcd(int value) { return uint8_t(((value / 10 % 10) << 4) | (value % 10)); }
 
 uint8_t CmosRegister(uint8_t index) {
@@ -102,7 +104,7 @@ uint8_t CmosRegister(uint8_t index) {
         case cmos::Month: return Bcd(now.date.month);
         case cmos::Year: return Bcd(now.date.year % 100);
         case cmos::Century: return Bcd(now.date.year / 100);
-        case cmos::StatusA: return cmos::StatusAValue;
+        case cmos::StatusA: return cmos::StatusAValue | (UpdateInProgressAt(now.time) ? cmos::UpdateInProgress : 0);
         case cmos::StatusB: return cmos::StatusBValue;
         case cmos::StatusD: return cmos::StatusDValue;
         default: return 0;  // alarms, status C and the CMOS RAM read as 0
@@ -180,6 +182,10 @@ uint32_t TicksAtTime(const ClockTime& time) {
 }
 
 uint32_t CurrentTickCount() { return TicksAtTime(CurrentDateTime().time); }
+
+int64_t NanosecondOfDay(const ClockTime& time) {
+    return (int64_t{time.hour} * 3600 + time.minute * 60 + time.second) * NanosecondsPerSecond + time.nanosecond;
+}
 
 int DayOfWeek(const CalendarDate& date) {
     const int64_t days = DaysFromCivil(date);  // 1970-01-01 was a Thursday (5)

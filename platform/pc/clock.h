@@ -3,7 +3,8 @@
 // Both follow one clock source, by default the host's local time. The tick count is
 // floor(seconds since local midnight * 1193182 / 65536), 0 again at midnight; it is not kept in
 // memory but computed when a program reads those bytes, so every read sees the current time. The
-// CMOS registers give the host's date and time in BCD.
+// CMOS registers give the host's date and time in BCD; status register A shows the update in progress
+// (bit 7) from CmosUpdateLeadNanoseconds before each change of the seconds until that change.
 //
 // Tests put the machine on a manual clock: a fixed date and time that moves only when told, plus an
 // optional step added on every read of the tick count, so that a program loop waiting for ticks ends
@@ -20,6 +21,7 @@ namespace pc {
 constexpr uint32_t PitHz = 1193182;            // the timer's input clock
 constexpr uint32_t TickDivisor = 65536;        // the BIOS tick: PitHz / 65536, about 18.2 per second
 constexpr uint32_t TicksPerDay = 0x1800B0;     // 1 573 040: the count returns to 0 after this
+constexpr int64_t CmosUpdateLeadNanoseconds = 244'000;  // the chip raises update-in-progress this early
 
 struct CalendarDate {
     int year = 2000;   // four digits
@@ -58,6 +60,10 @@ uint32_t TicksAtTime(const ClockTime& time);
 
 // Day of the week for a date, 1 = Sunday .. 7 = Saturday (as CMOS register 6 counts).
 int DayOfWeek(const CalendarDate& date);
+
+// Nanoseconds since midnight for a time of day: what devices that follow the clock (the VGA's
+// retrace, the CMOS update cycle) take their phase from.
+int64_t NanosecondOfDay(const ClockTime& time);
 
 // --- Manual clock, for tests ----------------------------------------------------------------------
 

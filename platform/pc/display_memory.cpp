@@ -1,7 +1,7 @@
 // Display memory (see display_memory.h): the adapter's 4 MB, the pace that limits how fast programs
 // write to it, and the count of presentations started.
 //
-// Owns: the memory, the pace schedule, the presentation count, the scan line length. Calls: the host
+// Owns: the memory, the pace schedule, the presentation count, the scan line length, the display start. Calls: the host
 // settings (the pace at reset).
 #include "platform/pc/display_memory.h"
 
@@ -18,6 +18,7 @@ namespace {
 
 std::vector<uint8_t> memory(DisplayMemorySize);
 uint32_t scanLineBytes = 1;
+uint32_t displayStart = 0;
 uint64_t presentations = 0;
 PaceSchedule pace;
 int64_t sleptNanoseconds = 0;
@@ -70,6 +71,9 @@ void FillDisplayMemory(uint32_t offset, uint32_t count, uint8_t value) {
 
 void SetDisplayScanLineBytes(uint32_t bytes) { scanLineBytes = std::max<uint32_t>(bytes, 1); }
 
+void SetDisplayStart(uint32_t offset) { displayStart = offset < DisplayMemorySize ? offset : 0; }
+uint32_t DisplayStart() { return displayStart; }
+
 const uint8_t* DisplayMemoryView() { return memory.data(); }
 
 uint64_t PresentationsStarted() { return presentations; }
@@ -106,6 +110,7 @@ int64_t PaceDelay(PaceSchedule& schedule, int64_t nowNanoseconds, uint32_t bytes
 void ResetDisplayMemory() {
     std::fill(memory.begin(), memory.end(), 0);
     scanLineBytes = 1;
+    displayStart = 0;
     presentations = 0;
     sleptNanoseconds = 0;
     SetDisplayPace(platform::Settings().paceBytesPerSecond);

@@ -9,8 +9,10 @@
 //   cost of the limit is a few sleeps, never a busy wait.
 // - the count of presentations started: a write that begins at offset 0 and is at least one scan line
 //   of the current mode long starts a new one.
+// It also keeps the display start: the offset of the first byte the display shows (the video BIOS
+// sets it with VESA function 4F07h and puts it back to 0 at each mode set).
 //
-// Owns: the memory, the pace state, the presentation count. Calls: nothing else of the machine (the
+// Owns: the memory, the pace state, the presentation count, the display start. Calls: nothing else of the machine (the
 // video BIOS tells it the scan line length at each mode set).
 #pragma once
 
@@ -36,6 +38,10 @@ void ReadDisplayMemory(uint32_t offset, void* destination, uint32_t count);
 void FillDisplayMemory(uint32_t offset, uint32_t count, uint8_t value);
 // The length of one scan line of the current mode, for the presentation count.
 void SetDisplayScanLineBytes(uint32_t bytes);
+// Where the shown frame begins. The caller keeps the frame inside display memory; an offset past the
+// end is taken as 0.
+void SetDisplayStart(uint32_t offset);
+uint32_t DisplayStart();
 
 // --- Front end and tests --------------------------------------------------------------------------
 
@@ -63,7 +69,7 @@ struct PaceSchedule {
 // sleep (0 when the credit covers it or the debt is below the minimum sleep).
 int64_t PaceDelay(PaceSchedule& schedule, int64_t nowNanoseconds, uint32_t bytes);
 
-// Power-on state: cleared memory, count 0, pace from platform::Settings().paceBytesPerSecond
+// Power-on state: cleared memory, display start 0, count 0, pace from platform::Settings().paceBytesPerSecond
 // (0 when it is 0 or less, i.e. also when the front end has not decided yet).
 void ResetDisplayMemory();
 

@@ -22,8 +22,12 @@ constexpr uint16_t ButtonsReported = 3;
 constexpr int16_t DefaultRatioX = 8, DefaultRatioY = 16;
 constexpr int UnitsPerRatio = 8;  // the ratio is mickeys per 8 units
 
-// Text mode coordinates: 8 units per character cell.
+// Text mode coordinates: 8 units per character cell, reported as whole cells.
 constexpr int16_t TextModeMaxX = 639, TextModeMaxY = 199;
+constexpr int16_t TextCellMask = ~int16_t{7};
+// The 320-pixel modes span 640 units, two per pixel, as the DOS drivers count them.
+constexpr uint16_t NarrowModeWidth = 320;
+constexpr int16_t NarrowModeMaxX = 639;
 
 MouseDriverState state;
 
@@ -42,8 +46,13 @@ void SetScreenRanges() {
     const VideoModeState& mode = CurrentVideoMode();
     state.minX = 0;
     state.minY = 0;
-    state.maxX = mode.text ? TextModeMaxX : int16_t(mode.width - 1);
+    state.maxX = mode.text ? TextModeMaxX : mode.width == NarrowModeWidth ? NarrowModeMaxX : int16_t(mode.width - 1);
     state.maxY = mode.text ? TextModeMaxY : int16_t(mode.height - 1);
+}
+
+// A position as the program reads it: in text mode the cell's top left corner.
+uint16_t Reported(int16_t coordinate) {
+    return uint16_t(CurrentVideoMode().text ? int16_t(coordinate & TextCellMask) : coordinate);
 }
 
 // Units moved for `mickeys` more motion: the fraction below one unit stays in `fraction`
@@ -86,8 +95,8 @@ void ButtonData(Registers& regs, bool presses) {
     MouseButtonRecord& record = state.button[regs.bx];
     uint16_t& count = presses ? record.presses : record.releases;
     regs.bx = count;
-    regs.cx = uint16_t(presses ? record.pressX : record.releaseX);
-    regs.dx = uint16_t(presses ? record.pressY : record.releaseY);
+    regs.cx = Reported(presses ? record.pressX : record.releaseX);
+    regs.dx = Reported(presses ? record.pressY : record.releaseY);
     count = 0;
 }
 
@@ -109,8 +118,8 @@ void MouseService(Registers& regs) {
             break;
         case 0x0003:  // position and buttons
             regs.bx = state.buttons;
-            regs.cx = uint16_t(state.x);
-            regs.dx = uint16_t(state.y);
+            regs.cx = Reported(state.x);
+            regs.dx = Reported(state.y);
             break;
         case 0x0004:  // set position; motion not yet a whole unit is forgotten
             state.x = int16_t(regs.cx);

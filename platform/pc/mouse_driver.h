@@ -1,7 +1,9 @@
 // The mouse driver: int 33h functions 0000h to 0010h.
 //
-// Coordinates are the driver's own units: by default the current video mode's pixels (0..width-1,
-// 0..height-1; 0..639, 0..199 in text mode). The position moves by mickeys * 8 / ratio units, the
+// Coordinates are the driver's own units, as the DOS mouse drivers count them: by default the current
+// video mode's pixels (0..width-1, 0..height-1), except that the 320-pixel modes span 0..639 across
+// (programs divide by two) and the text mode 0..639, 0..199 in character cells of 8, reported as the
+// cell's top left corner (multiples of 8). MouseState() holds the unrounded position. The position moves by mickeys * 8 / ratio units, the
 // fraction kept between motions, and is clamped into the ranges. Counters (presses, releases, motion)
 // are cleared when a program reads them.
 //

@@ -6,6 +6,7 @@
 
 #include <array>
 
+#include "platform/pc/clock.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/video_bios.h"
 
@@ -125,13 +126,38 @@ void WriteAttribute(uint16_t, uint8_t value) {
 uint8_t ReadAttributeIndex(uint16_t) { return attributeIndex; }
 uint8_t ReadAttributeData(uint16_t) { return AttributeRegister(attributeIndex & AttributeIndexMask); }
 
-// 3DAh: input status 1; reading it also resets the flip-flop. The retrace bits read as clear.
+// 3DAh: input status 1, the beam's position at the clock's present moment; reading it also resets
+// the flip-flop.
 uint8_t ReadInputStatus(uint16_t) {
     expectingIndex = true;
-    return 0;
+    return InputStatusAt(CurrentVideoMode(), NanosecondOfDay(CurrentDateTime().time));
 }
 
 }  // namespace
+
+FrameTiming FrameTimingOf(const VideoModeState& mode) {
+    constexpr FrameTiming Lines480{60, 525, 480, 490};
+    constexpr FrameTiming Lines400{70, 449, 400, 412};
+    constexpr FrameTiming Lines350{70, 449, 350, 387};
+    if (mode.text || mode.height == 200 || mode.height == 400) return Lines400;  // 200 lines are scanned twice
+    if (mode.height == 350) return Lines350;
+    return Lines480;
+}
+
+// Whole days hold whole frames at both refresh rates, so the phase taken from the time of day has
+// no jump at midnight. The product stays below 2^63: 86 400 s * 1e9 * 70 * 449 is about 2.7e18.
+uint8_t InputStatusAt(const VideoModeState& mode, int64_t nanosecondOfDay) {
+    constexpr int64_t NanosecondsPerSecond = 1'000'000'000;
+    const FrameTiming timing = FrameTimingOf(mode);
+    const int64_t linesElapsed = nanosecondOfDay * timing.refreshHz * timing.linesPerFrame;  // in 1e-9 lines
+    const int64_t line = linesElapsed / NanosecondsPerSecond % timing.linesPerFrame;
+    const int64_t withinLine = linesElapsed % NanosecondsPerSecond;
+    const bool verticalBlank = line >= timing.visibleLines;
+    const bool verticalRetrace = line >= timing.retraceStartLine && line < timing.retraceStartLine + RetraceLines;
+    const bool horizontalBlank = withinLine * DotsPerLine >= int64_t{VisibleDotsPerLine} * NanosecondsPerSecond;
+    return uint8_t((verticalRetrace ? VerticalRetraceBit : 0) |
+                   (verticalBlank || horizontalBlank ? DisplayBlankedBit : 0));
+}
 
 Rgb DacEntry(uint8_t index) { return dac[index]; }
 

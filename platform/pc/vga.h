@@ -11,14 +11,22 @@
 // shows the overscan colour. Registers 00h-0Fh are the palette, 10h mode control, 11h overscan,
 // 12h colour plane enable, 13h horizontal panning, 14h colour select.
 //
-// Owns: the DAC, the attribute registers, the flip-flop. Calls: the video BIOS (current mode's colour
-// count, for DisplayColour), the machine's port table.
+// Input status 1 (3DAh) follows the machine's clock: bit 3 is set during the vertical retrace, bit 0
+// while the display is blanked (each line's horizontal blank and the whole vertical blank). Frames
+// run at 60 Hz with 525 lines in the 480-line modes and at 70 Hz with 449 lines in the text mode and
+// the 200-, 350- and 400-line modes; every other size runs the 480-line timing. A line is 800 dots of
+// which 640 are shown, and the retrace lasts two lines, a few lines after the last one shown.
+//
+// Owns: the DAC, the attribute registers, the flip-flop. Calls: the video BIOS (current mode, for
+// DisplayColour and the frame timing), the clock, the machine's port table.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
 namespace pc {
+
+struct VideoModeState;
 
 constexpr int DacEntries = 256;
 constexpr int AttributeRegisterCount = 0x15;
@@ -54,6 +62,23 @@ uint8_t WidenDacComponent(uint8_t component);
 Rgb DisplayColour(uint8_t pixel);
 // DisplayColour of every byte value at once, for a front end converting a whole frame.
 std::array<Rgb, DacEntries> DisplayColours();
+
+// --- Frame timing --------------------------------------------------------------------------------
+
+constexpr uint8_t DisplayBlankedBit = 0x01, VerticalRetraceBit = 0x08;
+constexpr int RetraceLines = 2;
+constexpr int DotsPerLine = 800, VisibleDotsPerLine = 640;
+
+struct FrameTiming {
+    int refreshHz;
+    int linesPerFrame;
+    int visibleLines;     // lines 0 .. visibleLines - 1 are shown, the rest is the vertical blank
+    int retraceStartLine;
+};
+
+FrameTiming FrameTimingOf(const VideoModeState& mode);
+// What 3DAh reads in `mode` at a time of day (the flip-flop aside).
+uint8_t InputStatusAt(const VideoModeState& mode, int64_t nanosecondOfDay);
 
 // Power-on state; installs the ports.
 void ResetVga();

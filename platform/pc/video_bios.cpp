@@ -1,4 +1,4 @@
-// The video BIOS (see video_bios.h): int 10h mode setting, VESA functions 4F00h-4F05h, and the
+// The video BIOS (see video_bios.h): int 10h mode setting, VESA functions 4F00h-4F05h and 4F07h, and the
 // palette functions 10xxh over the VGA's DAC and attribute registers.
 //
 // Owns: the mode table, the current mode, the selected bank, whether the adapter has a linear frame
@@ -6,6 +6,7 @@
 // settings, the machine.
 #include "platform/pc/video_bios.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string_view>
@@ -160,6 +161,7 @@ void EnterMode(const VideoModeState& mode, bool clearMemory) {
     LoadDefaultPalette();
     if (!mode.text && mode.colours < DacEntries) LoadEgaCompatibleDac();
     SetDisplayScanLineBytes(mode.bytesPerScanLine);
+    SetDisplayStart(0);
     if (clearMemory) {
         if (mode.text) {
             ClearTextScreen();
@@ -284,6 +286,30 @@ void WindowControl(Registers& regs) {
     regs.ax = VesaSuccess;
 }
 
+// 4F07h: the display start, CX the first pixel shown in a line, DX the first line. BL 00h sets it (80h,
+// VBE 2.0's set during the retrace, too: the emulated display takes it at once), 01h reads it back
+// (BH 0). A start whose line is past the scan line or whose frame would run past display memory is
+// refused rather than shown wrapped; text mode has no display start to set.
+void DisplayStartControl(Registers& regs) {
+    constexpr uint8_t Set = 0x00, Get = 0x01, SetDuringRetrace = 0x80;
+    if (regs.bl == Get) {
+        const uint32_t start = DisplayStart();
+        const uint32_t lineBytes = std::max<uint32_t>(current.bytesPerScanLine, 1);
+        regs.bh = 0;
+        regs.cx = uint16_t(start % lineBytes);
+        regs.dx = uint16_t(start / lineBytes);
+        regs.ax = VesaSuccess;
+        return;
+    }
+    regs.ax = VesaFailed;
+    if ((regs.bl != Set && regs.bl != SetDuringRetrace) || current.text) return;
+    const uint64_t frameBytes = uint64_t{current.bytesPerScanLine} * current.height;
+    const uint64_t start = uint64_t{regs.dx} * current.bytesPerScanLine + regs.cx;
+    if (regs.cx >= current.bytesPerScanLine || start + frameBytes > DisplayMemorySize) return;
+    SetDisplayStart(uint32_t(start));
+    regs.ax = VesaSuccess;
+}
+
 void VesaService(Registers& regs) {
     switch (regs.al) {
         case 0x00: ControllerInformation(regs); break;  // controller information
@@ -294,6 +320,7 @@ void VesaService(Registers& regs) {
             regs.ax = VesaSuccess;
             break;
         case 0x05: WindowControl(regs); break;          // window control
+        case 0x07: DisplayStartControl(regs); break;    // display start
         default: break;  // not supported: AL stays other than 4Fh
     }
 }

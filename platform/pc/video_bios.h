@@ -1,5 +1,5 @@
-// The video BIOS: int 10h mode setting, the VESA BIOS extension (4F00h-4F05h) and the palette
-// functions (10xxh).
+// The video BIOS: int 10h mode setting, the VESA BIOS extension (4F00h-4F05h, 4F07h display start)
+// and the palette functions (10xxh).
 //
 // Modes: the BIOS modes 03h (text, 80 x 25) and 13h (320 x 200, 256 colours), and VESA modes at 15
 // sizes from 320 x 200 to 2048 x 1536, each with 2, 4, 16 and 256 colours. Every graphics mode keeps
@@ -12,7 +12,8 @@
 //
 // Display memory is reached through window A at A0000h (64 KB granularity and size, bank n shows
 // display memory from n * 64 KB) and, when platform::Settings().linearFrameBuffer is on, through the
-// linear frame buffer at physical address E0000000h.
+// linear frame buffer at physical address E0000000h. The display shows the current mode's frame from
+// the display start (4F07h, kept by display memory), 0 after every mode set.
 //
 // Owns: the current mode, the selected bank, the VESA information blocks in the video ROM. Calls:
 // memory, display memory, the VGA palette, the machine.

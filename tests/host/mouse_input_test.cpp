@@ -40,6 +40,7 @@ protected:
 };
 
 TEST_F(PointerTest, MotionAgainstTheDisplayEdgesStillCountsMickeys) {
+    Call(0x10, 0x0013);  // a graphics mode: in text mode the driver reports whole character cells
     Call(0x33, 0x0000);
     pc::Registers range;
     range.cx = 0;
