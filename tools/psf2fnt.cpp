@@ -2,21 +2,28 @@
 // the platform uses: one glyph per code page 866 code, 256 codes, `height` bytes per glyph, bit 7 the
 // leftmost pixel.
 //
-//   psf2fnt --raw     <font.psf> <height> <out.fnt>   the 256 * height byte font file
-//   psf2fnt --include <font.psf> <height> <out.inc>   a C++ initializer list of the same bytes
+//   psf2fnt [--verbose] --raw     <font.psf> <height> <out.fnt>   the 256 * height byte font file
+//   psf2fnt [--verbose] --include <font.psf> <height> <out.inc>   a C++ initializer list of the same
 //
 // Each code is looked up through the font's Unicode table as the run-time's code page table pictures
 // it (rtl::Cp866Glyph): 20h-FFh as code page 866 has them, 00h-1Fh and 7Fh as the PC's graphic
 // symbols (smileys, card suits, arrows, the house). Codes the font has no glyph for get one hollow
-// box, the same for all; their number and codes are reported on stderr. A malformed font ends the
-// tool with a message and exit code 1, and no output file is written.
+// box, the same for all; one line on stderr counts them, and --verbose (or VERBOSE set in the
+// environment, as `make VERBOSE=1` and `cmake --build -v` do) lists their codes too: the build shows
+// nobody a list they cannot act on.
 //
-// Owns nothing beyond one run; calls the code page table of platform/rtl/codepage.h.
+// A font that cannot be read (missing, a folder, a device that fails, more than 64 MB) ends the tool
+// with its message and exit code 255; a malformed font, or an output that cannot be written, with
+// exit code 1. The output is put in place by one rename (host/host_files), so whatever was at its
+// path stays whole unless the new file is complete.
+//
+// Owns nothing beyond one run; calls the code page table of platform/rtl/codepage.h and the host's
+// files of platform/host/host_files.h.
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
+#include <cstdlib>
 #include <iostream>
 #include <iterator>
 #include <optional>
@@ -27,6 +34,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/host/host_files.h"
 #include "platform/rtl/codepage.h"
 
 namespace {
@@ -43,6 +51,13 @@ constexpr std::pair<char32_t, char32_t> AlternativeCharacters[] = {
 struct FontError {
     std::string message;
 };
+
+// A source that cannot be read at all, as against one that reads but is no font.
+struct UnreadableSource {
+    std::string message;
+};
+
+constexpr int MalformedExitCode = 1, UsageExitCode = 2, UnreadableExitCode = 255;
 
 struct PsfFont {
     uint32_t glyphCount = 0;
@@ -169,16 +184,14 @@ void ReadPsf2(const std::vector<uint8_t>& file, PsfFont& font) {
     ReadPsf2Table(file, headerSize + font.glyphs.size(), font);
 }
 
-std::vector<uint8_t> ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw FontError{"cannot open " + path};
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw FontError{"cannot read " + path};
-    return bytes;
+std::vector<uint8_t> ReadSource(const std::string& path) {
+    std::string bytes, error;
+    if (!host::ReadWholeFile(path, bytes, error)) throw UnreadableSource{error};
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
 PsfFont ReadPsfFont(const std::string& path) {
-    const std::vector<uint8_t> file = ReadWholeFile(path);
+    const std::vector<uint8_t> file = ReadSource(path);
     PsfFont font;
     if (file.size() >= 2 && file[0] == Psf1Magic[0] && file[1] == Psf1Magic[1]) ReadPsf1(file, font);
     else if (file.size() >= 4 && std::equal(std::begin(Psf2Magic), std::end(Psf2Magic), file.begin()))
@@ -252,18 +265,17 @@ std::string AsInitializerList(const std::vector<uint8_t>& bytes, uint32_t height
 }
 
 void WriteWholeFile(const std::string& path, const std::string& contents) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
-    out.close();
-    if (!out) {
-        std::remove(path.c_str());  // leave no half-written font behind
-        throw FontError{"cannot write " + path};
-    }
+    std::string error;
+    if (!host::ReplaceFile(path, contents.data(), contents.size(), error)) throw FontError{"cannot write " + error};
 }
 
-void ReportReplacements(const std::string& input, const std::vector<int>& codes) {
-    std::cerr << "psf2fnt: " << input << ": " << codes.size()
-              << " of 256 codes have no glyph in the font and show the replacement box";
+void ReportReplacements(const std::string& input, const std::vector<int>& codes, bool listCodes) {
+    if (codes.empty()) return;
+    std::cerr << "psf2fnt: " << input << ": " << codes.size() << " of 256 codes got the replacement glyph";
+    if (!listCodes) {
+        std::cerr << " (--verbose or VERBOSE=1 lists them)\n";
+        return;
+    }
     char hex[8];
     for (size_t i = 0; i < codes.size(); ++i) {
         std::snprintf(hex, sizeof hex, "%02Xh", codes[i]);
@@ -272,14 +284,24 @@ void ReportReplacements(const std::string& input, const std::vector<int>& codes)
     std::cerr << "\n";
 }
 
+bool VerboseBuild() {
+    const char* verbose = std::getenv("VERBOSE");
+    return verbose && *verbose && std::string(verbose) != "0";
+}
+
 int Usage() {
-    std::cerr << "usage: psf2fnt --raw|--include <font.psf> <height> <output>\n";
-    return 2;
+    std::cerr << "usage: psf2fnt [--verbose] --raw|--include <font.psf> <height> <output>\n";
+    return UsageExitCode;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bool verbose = argc > 1 && std::string(argv[1]) == "--verbose";
+    if (verbose) {
+        --argc;
+        ++argv;
+    }
     if (argc != 5) return Usage();
     const std::string format = argv[1], input = argv[2], heightText = argv[3], output = argv[4];
     if (format != "--raw" && format != "--include") return Usage();
@@ -291,17 +313,20 @@ int main(int argc, char** argv) {
         height = static_cast<uint32_t>(value);
     } catch (const std::exception&) {
         std::cerr << "psf2fnt: the height must be a number from 1 to 32, not \"" << heightText << "\"\n";
-        return 2;
+        return UsageExitCode;
     }
     try {
         const CodePageFont font = BuildCodePageFont(ReadPsfFont(input), height);
         const std::string contents = format == "--raw" ? std::string(font.bytes.begin(), font.bytes.end())
                                                        : AsInitializerList(font.bytes, height, input);
         WriteWholeFile(output, contents);
-        ReportReplacements(input, font.replacedCodes);
+        ReportReplacements(input, font.replacedCodes, verbose || VerboseBuild());
+    } catch (const UnreadableSource& error) {
+        std::cerr << "psf2fnt: " << error.message << "\n";
+        return UnreadableExitCode;
     } catch (const FontError& error) {
         std::cerr << "psf2fnt: " << input << ": " << error.message << "\n";
-        return 1;
+        return MalformedExitCode;
     }
     return 0;
 }

@@ -205,7 +205,7 @@ TEST_F(Psf2FntTest, BadArgumentsAreRefusedWithUsage) {
         EXPECT_NE(run.errors.find("psf2fnt"), std::string::npos);
         EXPECT_FALSE(fs::exists(out));
     }
-    EXPECT_EQ(Tool("--raw " + File("missing.psf").string() + " 4 " + out).exitCode, 1);
+    EXPECT_EQ(Tool("--raw " + File("missing.psf").string() + " 4 " + out).exitCode, 255);  // a source that cannot be read
 }
 
 }  // namespace
