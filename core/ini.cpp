@@ -249,11 +249,14 @@ int WriteLine(const std::string& line) {
     return Step(IniFileStep::Write, [&] { rtl::WriteLn(temporary, line); });
 }
 
+// The empty line that ends a section is left out when the buffer is full: it would make the section
+// one line longer than the reader takes, and the next start would refuse the file it rewrote.
 int WriteSectionBuffer() {
     for (const std::string& line : SectionLines) {
         if (const int code = WriteLine(line)) return code;
     }
-    if (!SectionLines.empty() && !SectionLines.back().empty()) return WriteLine("");
+    if (!SectionLines.empty() && !SectionLines.back().empty() && SectionLines.size() < SectionSlots)
+        return WriteLine("");
     return 0;
 }
 
