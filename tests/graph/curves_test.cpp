@@ -1,0 +1,294 @@
+// Arcs, ellipses, pie slices and sectors with the library's own display driver: angles, end points,
+// sweeps through 0, radii 0 and 1, thickness, fills, clipping and the aspect ratio.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "graph_fixture.h"
+
+namespace test {
+namespace {
+
+using namespace graph;
+
+constexpr uint8_t Outline = 14, FillColour = 9;
+
+class CurvesTest : public GraphTest {
+protected:
+    void SetUp() override {
+        GraphTest::SetUp();
+        Open(D8bit, m640x480);
+        SetColor(Outline);
+        SetFillStyle(SolidFill, FillColour);
+    }
+
+    // The pixels of `value` inside the box around (cx, cy) reaching `reach` each way (faster than the
+    // whole screen).
+    PointSet PixelsNear(int cx, int cy, int reach, uint8_t value) const {
+        PointSet found;
+        for (int y = std::max(0, cy - reach); y <= std::min<int>(GetMaxY(), cy + reach); ++y)
+            for (int x = std::max(0, cx - reach); x <= std::min<int>(GetMaxX(), cx + reach); ++x)
+                if (Pixel(x, y) == value) found.insert({x, y});
+        return found;
+    }
+
+    // The point at `angle` degrees and `distance` from (cx, cy), y down.
+    static Point At(int cx, int cy, double angle, double distance) {
+        const double radians = angle * std::numbers::pi / 180;
+        return {cx + static_cast<int>(std::lround(distance * std::cos(radians))),
+                cy - static_cast<int>(std::lround(distance * std::sin(radians)))};
+    }
+};
+
+TEST_F(CurvesTest, ArcEndPointsAtTheAxisAnglesAreOnTheAxesAndDrawn) {
+    const struct {
+        uint16_t start, end;
+        Point first, last;
+    } arcs[] = {{0, 90, {130, 100}, {100, 70}},   {90, 180, {100, 70}, {70, 100}},
+                {180, 270, {70, 100}, {100, 130}}, {270, 360, {100, 130}, {130, 100}},
+                {0, 360, {130, 100}, {130, 100}},  {270, 90, {100, 130}, {100, 70}}};
+    for (const auto& a : arcs) {
+        SCOPED_TRACE(testing::Message() << a.start << "-" << a.end);
+        ClearDevice();
+        Arc(100, 100, a.start, a.end, 30);
+        ArcCoordsType coords{};
+        GetArcCoords(coords);
+        EXPECT_EQ(coords.x, 100);
+        EXPECT_EQ(coords.y, 100);
+        EXPECT_EQ(Point(coords.xStart, coords.yStart), a.first);
+        EXPECT_EQ(Point(coords.xEnd, coords.yEnd), a.last);
+        EXPECT_EQ(Pixel(a.first.first, a.first.second), Outline);
+        EXPECT_EQ(Pixel(a.last.first, a.last.second), Outline);
+    }
+}
+
+TEST_F(CurvesTest, TheSweepRunsCounterClockwiseFromStartToEndAndMayPassThroughZero) {
+    const struct {
+        uint16_t start, end;
+        double inside, outside;  // angles of a point on the arc drawn, and of one left out
+    } sweeps[] = {{0, 90, 45, 135}, {45, 300, 180, 350}, {350, 10, 0, 20}, {300, 45, 10, 100}};
+    for (const auto& s : sweeps) {
+        SCOPED_TRACE(testing::Message() << s.start << "-" << s.end);
+        ClearDevice();
+        Arc(200, 200, s.start, s.end, 60);
+        // The arc passes within a pixel of the exact point.
+        const Point in = At(200, 200, s.inside, 60), out = At(200, 200, s.outside, 60);
+        EXPECT_FALSE(PixelsNear(in.first, in.second, 1, Outline).empty());
+        EXPECT_TRUE(PixelsNear(out.first, out.second, 1, Outline).empty());
+    }
+    ClearDevice();
+    Arc(200, 200, 90, 90, 60);  // equal angles: the start point alone
+    EXPECT_EQ(PixelsNear(200, 200, 70, Outline), PointSet({{200, 140}}));
+}
+
+TEST_F(CurvesTest, AWholeArcIsTheCircleOfItsRadiusThinAndThick) {
+    for (uint16_t thickness : {NormWidth, ThickWidth}) {
+        for (uint16_t radius : {1, 2, 17, 40}) {
+            SCOPED_TRACE(testing::Message() << "radius " << radius << " width " << thickness);
+            SetLineStyle(SolidLn, 0, thickness);
+            ClearDevice();
+            Circle(100, 100, radius);
+            const PointSet circle = PixelsNear(100, 100, 45, Outline);
+            ClearDevice();
+            Arc(100, 100, 0, 360, radius);
+            EXPECT_EQ(PixelsNear(100, 100, 45, Outline), circle);
+        }
+    }
+}
+
+TEST_F(CurvesTest, EllipsesOfRadiusZeroAndOne) {
+    const struct {
+        uint16_t rx, ry;
+        PointSet pixels, inside;  // inside: what FillEllipse fills within the outline
+    } ellipses[] = {{0, 0, {}, {}},
+                    {1, 1, {{49, 50}, {51, 50}, {50, 49}, {50, 51}}, {{50, 50}}},
+                    {1, 0, {{49, 50}, {50, 50}, {51, 50}}, {}},
+                    {0, 1, {{50, 49}, {50, 50}, {50, 51}}, {}},
+                    {3, 0, Block(47, 50, 7, 1), {}},
+                    {0, 2, Block(50, 48, 1, 5), {}}};
+    for (const auto& e : ellipses) {
+        SCOPED_TRACE(testing::Message() << e.rx << " x " << e.ry);
+        ClearDevice();
+        Ellipse(50, 50, 0, 360, e.rx, e.ry);
+        EXPECT_EQ(PixelsNear(50, 50, 10, Outline), e.pixels);
+        ClearDevice();
+        FillEllipse(50, 50, e.rx, e.ry);  // a flat ellipse has no inside: the outline alone
+        EXPECT_EQ(PixelsNear(50, 50, 10, Outline), e.pixels);
+        EXPECT_EQ(PixelsNear(50, 50, 10, FillColour), e.inside);
+    }
+}
+
+TEST_F(CurvesTest, AnEllipseReachesItsRadiiOnTheAxesAndStaysInsideThem) {
+    Ellipse(300, 200, 0, 360, 80, 30);
+    const PointSet pixels = PixelsNear(300, 200, 90, Outline);
+    for (Point p : {Point{380, 200}, Point{220, 200}, Point{300, 170}, Point{300, 230}}) EXPECT_TRUE(pixels.count(p));
+    for (auto [x, y] : pixels) {
+        const double dx = (x - 300) / 80.0, dy = (y - 200) / 30.0;
+        EXPECT_NEAR(dx * dx + dy * dy, 1.0, 0.1) << x << "," << y;
+    }
+}
+
+TEST_F(CurvesTest, PieSlicesAndSectorsFillTheirSweepAndOutlineItWithTheRadii) {
+    const struct {
+        uint16_t start, end;
+        double inside, outside;
+    } sweeps[] = {{0, 90, 45, 180}, {45, 300, 180, 0}, {350, 10, 0, 90}};
+    for (const auto& s : sweeps) {
+        for (bool elliptic : {false, true}) {
+            SCOPED_TRACE(testing::Message() << s.start << "-" << s.end << (elliptic ? " sector" : " pie slice"));
+            ClearDevice();
+            const int rx = 80, ry = elliptic ? 50 : 80;
+            if (elliptic) Sector(300, 240, s.start, s.end, rx, ry);
+            else PieSlice(300, 240, s.start, s.end, rx);
+            const auto point = [&](double angle, double part) {
+                const double radians = angle * std::numbers::pi / 180;
+                return Point{300 + static_cast<int>(std::lround(part * rx * std::cos(radians))),
+                             240 - static_cast<int>(std::lround(part * ry * std::sin(radians)))};
+            };
+            const auto at = [&](double angle, double part) {
+                const Point p = point(angle, part);
+                return Pixel(p.first, p.second);
+            };
+            // Lines and arcs pass within a pixel of the exact point.
+            const auto outlineNear = [&](double angle, double part) {
+                const Point p = point(angle, part);
+                return !PixelsNear(p.first, p.second, 1, Outline).empty();
+            };
+            EXPECT_EQ(at(s.inside, 0.6), FillColour);
+            EXPECT_EQ(at(s.outside, 0.6), 0);
+            EXPECT_TRUE(outlineNear(s.start, 0.5));  // the radius to the start
+            EXPECT_TRUE(outlineNear(s.end, 0.5));    // and to the end
+            EXPECT_FALSE(outlineNear(s.outside, 0.5));
+            EXPECT_EQ(Pixel(300, 240), Outline);
+            EXPECT_TRUE(outlineNear(s.inside, 1.0));
+            EXPECT_EQ(at(s.inside, 1.2), 0);  // nothing beyond the arc
+            EXPECT_EQ(at(s.outside, 1.0), 0);
+        }
+    }
+}
+
+TEST_F(CurvesTest, AWholeSectorIsAFilledEllipseWithoutRadii) {
+    Sector(200, 200, 0, 360, 50, 30);
+    const PointSet outline = PixelsNear(200, 200, 60, Outline), inside = PixelsNear(200, 200, 60, FillColour);
+    ClearDevice();
+    FillEllipse(200, 200, 50, 30);
+    EXPECT_EQ(PixelsNear(200, 200, 60, Outline), outline);
+    EXPECT_EQ(PixelsNear(200, 200, 60, FillColour), inside);
+    EXPECT_EQ(Pixel(200, 200), FillColour);
+    ClearDevice();
+    Ellipse(200, 200, 0, 360, 50, 30);
+    EXPECT_EQ(PixelsNear(200, 200, 60, Outline), outline);
+    EXPECT_GT(inside.size(), 4000u);  // about pi * 49 * 29
+}
+
+TEST_F(CurvesTest, PatternedFillsTakeTheFillColourAndBackgroundThroughThePattern) {
+    SetBkColor(3);
+    SetFillStyle(LineFill, FillColour);  // rows 0, 1, 4, 5 set, 2, 3, 6, 7 clear
+    FillEllipse(100, 100, 40, 40);
+    EXPECT_EQ(Pixel(100, 96), FillColour);
+    EXPECT_EQ(Pixel(100, 98), 3);
+    EXPECT_EQ(Pixel(100, 140), Outline);
+}
+
+TEST_F(CurvesTest, CurvesIgnoreTheLineStyleAndTheWriteMode) {
+    Arc(100, 100, 0, 360, 30);
+    const PointSet solid = PixelsNear(100, 100, 35, Outline);
+    ClearDevice();
+    SetLineStyle(DottedLn, 0, NormWidth);
+    SetWriteMode(XORPut);
+    Arc(100, 100, 0, 360, 30);
+    Arc(100, 100, 0, 360, 30);  // copy mode: the second does not undo the first
+    EXPECT_EQ(PixelsNear(100, 100, 35, Outline), solid);
+    PieSlice(300, 100, 0, 90, 30);
+    EXPECT_EQ(Pixel(315, 100), Outline);  // the radius is solid too
+    EXPECT_EQ(Pixel(316, 100), Outline);
+}
+
+TEST_F(CurvesTest, CurvesAreRelativeToTheViewportAndClippedToIt) {
+    SetViewPort(100, 100, 199, 199, true);
+    SetFillStyle(SolidFill, FillColour);
+    FillEllipse(0, 0, 40, 40);  // three quarters outside
+    ArcCoordsType coords{};
+    GetArcCoords(coords);
+    EXPECT_EQ(coords.x, 0);
+    EXPECT_EQ(coords.xStart, 40);
+    EXPECT_EQ(Pixel(140, 100), Outline);
+    EXPECT_EQ(Pixel(110, 110), FillColour);
+    for (auto [x, y] : Union({PixelsOf(Outline), PixelsOf(FillColour)})) {
+        EXPECT_GE(x, 100);
+        EXPECT_GE(y, 100);
+    }
+}
+
+TEST_F(CurvesTest, ThickArcsAndSlicesAddTheRadiiOneLessAndOneMore) {
+    SetLineStyle(SolidLn, 0, ThickWidth);
+    Arc(100, 100, 0, 90, 30);
+    for (int x : {129, 130, 131}) EXPECT_EQ(Pixel(x, 100), Outline) << x;
+    EXPECT_NE(Pixel(132, 100), Outline);
+    PieSlice(300, 100, 0, 90, 30);
+    for (int y : {99, 100, 101}) EXPECT_EQ(Pixel(315, y), Outline) << y;  // a thick radius
+}
+
+TEST_F(CurvesTest, GraphicsClosedDrawsNothingAndSaysSo) {
+    CloseGraph();
+    GraphResult();
+    Arc(10, 10, 0, 90, 5);
+    EXPECT_EQ(GraphResult(), grNoInitGraph);
+    FillEllipse(10, 10, 5, 5);
+    EXPECT_EQ(GraphResult(), grNoInitGraph);
+}
+
+// --- The aspect ratio -------------------------------------------------------------------------------
+
+TEST_F(CurvesTest, TheAspectRatioIsSquareExceptInTheModesShownAtFourToThree) {
+    const struct {
+        int16_t mode;
+        uint16_t xAsp;
+    } modes[] = {{m640x480, 10000}, {m800x600, 10000}, {m320x256, 10000}, {m320x200, 8333},
+                 {m640x200, 4167},  {m640x350, 7292},  {m640x400, 8333},  {m320x400, 16667}};
+    for (const auto& m : modes) {
+        SCOPED_TRACE(m.mode);
+        Open(D8bit, m.mode);
+        uint16_t xAsp = 0, yAsp = 0;
+        GetAspectRatio(xAsp, yAsp);
+        EXPECT_EQ(xAsp, m.xAsp);
+        EXPECT_EQ(yAsp, 10000);
+    }
+}
+
+TEST_F(CurvesTest, CircularArcsTakeTheYRadiusFromTheAspectRatio) {
+    Open(D8bit, m320x200);  // Xasp 8333: a y radius of 30 * 0.8333 = 25
+    SetColor(Outline);
+    Arc(100, 100, 0, 360, 30);
+    EXPECT_EQ(Pixel(100, 75), Outline);
+    EXPECT_EQ(Pixel(130, 100), Outline);
+    EXPECT_NE(Pixel(100, 70), Outline);
+    ArcCoordsType coords{};
+    PieSlice(200, 100, 90, 180, 30);
+    GetArcCoords(coords);
+    EXPECT_EQ(coords.yStart, 75);
+
+    Open(D8bit, m640x480);
+    SetAspectRatio(10000, 5000);  // the program's own: y radius twice the x radius
+    SetColor(Outline);
+    Arc(100, 100, 90, 90, 20);
+    GetArcCoords(coords);
+    EXPECT_EQ(coords.yStart, 60);
+    uint16_t xAsp = 0, yAsp = 0;
+    GetAspectRatio(xAsp, yAsp);
+    EXPECT_EQ(xAsp, 10000);
+    EXPECT_EQ(yAsp, 5000);
+    SetAspectRatio(0, 10000);
+    EXPECT_EQ(GraphResult(), grError);
+    GetAspectRatio(xAsp, yAsp);
+    EXPECT_EQ(yAsp, 5000);  // refused: unchanged
+    Open(D8bit, m320x200);  // another size: the mode's own again
+    GetAspectRatio(xAsp, yAsp);
+    EXPECT_EQ(xAsp, 8333);
+    Open(D8bit, m640x480);
+    SetAspectRatio(10000, 10000);  // the later tests' square pixels
+}
+
+}  // namespace
+}  // namespace test
