@@ -9,6 +9,7 @@
 #include "platform/pc/input_pump.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/memory.h"
+#include "stepping_clock.h"
 #include "support/test_machine.h"
 
 namespace {
@@ -104,6 +105,33 @@ TEST_F(ClockTest, CmosRegistersGiveTheDateAndTimeInBcd) {
         {0x07, 0x14}, {0x08, 0x03}, {0x09, 0x26}, {0x32, 0x20}, {0x0B, 0x02}};
     for (const auto& [index, value] : registers) EXPECT_EQ(Cmos(index), value) << int(index);
     EXPECT_EQ(Cmos(0x80 | 0x07), 0x14);  // bit 7 of the index masks NMI and is no part of it
+}
+
+// Status A bit 7 from 244 us before each change of the seconds until the change; the rate bits stay.
+TEST_F(ClockTest, UpdateInProgressRisesJustBeforeTheSecondsChange) {
+    const std::vector<std::pair<int64_t, uint8_t>> cases = {
+        {0, 0x26}, {500'000'000, 0x26}, {999'755'999, 0x26}, {999'756'000, 0xA6}, {999'999'999, 0xA6}};
+    for (const auto& [nanosecond, statusA] : cases) {
+        pc::UseManualClock(test::TestDate, {12, 0, 7, nanosecond});
+        EXPECT_EQ(Cmos(0x0A), statusA) << nanosecond;
+        EXPECT_EQ(Cmos(0x00), 0x07) << "the seconds before the update";
+    }
+}
+
+// The wait programs use before reading the time: for the bit to rise, then to fall. It ends at the
+// start of the next second, which the seconds register then shows.
+TEST_F(ClockTest, TheClassicWaitForTheUpdateEndsAtTheNextSecond) {
+    constexpr int64_t Step = 5'000, Start = 12 * 3600 * Second + 300'000'000;
+    test::SteppingClock::Install(Start, Step);
+    constexpr int64_t Limit = 2 * Second / Step;
+    while (!(Cmos(0x0A) & 0x80) && test::SteppingClock::reads < Limit) {}
+    const int64_t rose = test::SteppingClock::now - Step;
+    while ((Cmos(0x0A) & 0x80) && test::SteppingClock::reads < Limit) {}
+    const int64_t fell = test::SteppingClock::now - Step;
+    ASSERT_LT(test::SteppingClock::reads, Limit) << "the wait did not end within two seconds";
+    EXPECT_EQ(fell - Start, 700'000'000);
+    EXPECT_NEAR(double(fell - rose), 244'000.0, double(Step));
+    EXPECT_EQ(Cmos(0x00), 0x01);
 }
 
 pc::LocalDateTime FixedClock() { return {{1999, 12, 31}, {8, 30, 15, 0}}; }

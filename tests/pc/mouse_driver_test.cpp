@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/pc/input_pump.h"
+#include "platform/pc/video_bios.h"
 #include "support/test_machine.h"
 
 namespace {
@@ -46,12 +47,59 @@ TEST_F(MouseDriverTest, ResetReportsTheDriverAndCentresInTheModesRanges) {
     EXPECT_EQ(state.ratioY, 16);
 }
 
-TEST_F(MouseDriverTest, TextModeRangesAre640By200) {
+struct RangeCase {
+    uint16_t width, height;  // 0 x 0: the text mode; 320 x 200: BIOS mode 13h
+    int16_t maxX, maxY;
+    int16_t edgeX, edgeY;  // the position read at the range's far corner
+};
+
+// The DOS drivers' ranges after a reset: the 320-pixel modes span 640 units across.
+class MouseRangeTest : public MouseDriverTest, public ::testing::WithParamInterface<RangeCase> {};
+
+TEST_P(MouseRangeTest, ResetTakesTheModesRange) {
+    const RangeCase& c = GetParam();
+    if (c.width == 320 && c.height == 200) {
+        Call(0x10, 0x0013);
+    } else if (c.width != 0) {
+        pc::Registers regs;
+        regs.bx = pc::FindVesaMode(c.width, c.height, 8);
+        ASSERT_EQ(Call(0x10, 0x4F02, regs).ax, 0x004F);
+    }
+    ASSERT_EQ(Mouse(0x0000).ax, 0xFFFF);
+    EXPECT_EQ(pc::MouseState().maxX, c.maxX);
+    EXPECT_EQ(pc::MouseState().maxY, c.maxY);
+    pc::AddMouseMotion(20000, 20000);
+    EXPECT_EQ(Position(), std::make_pair(c.edgeX, c.edgeY));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, MouseRangeTest,
+                         ::testing::Values(RangeCase{0, 0, 639, 199, 632, 192}, RangeCase{320, 200, 639, 199, 639, 199},
+                                           RangeCase{320, 400, 639, 399, 639, 399},
+                                           RangeCase{640, 480, 639, 479, 639, 479},
+                                           RangeCase{800, 600, 799, 599, 799, 599}));
+
+// In text mode the position moves by units as anywhere else but reads as whole character cells,
+// for the position, the one set, and where the buttons went down and up.
+TEST_F(MouseDriverTest, TextModeReportsWholeCharacterCells) {
     ASSERT_EQ(Mouse(0x0000).ax, 0xFFFF);  // the machine starts in text mode
-    EXPECT_EQ(pc::MouseState().maxX, 639);
-    EXPECT_EQ(pc::MouseState().maxY, 199);
-    pc::AddMouseMotion(10000, 10000);
-    EXPECT_EQ(Position(), std::make_pair(int16_t(639), int16_t(199)));
+    Mouse(0x000F, 0, 8, 8);               // one unit per mickey
+    Mouse(0x0004, 0, 13, 21);
+    EXPECT_EQ(Position(), std::make_pair(int16_t(8), int16_t(16)));
+    EXPECT_EQ(pc::MouseState().x, 13);
+    pc::AddMouseMotion(2, 2);  // 15, 23: still the same cell
+    EXPECT_EQ(Position(), std::make_pair(int16_t(8), int16_t(16)));
+    pc::AddMouseMotion(1, 1);  // 16, 24: the next one
+    EXPECT_EQ(Position(), std::make_pair(int16_t(16), int16_t(24)));
+    pc::AddMouseMotion(3, 5);
+    pc::SetMouseButtons(1);
+    pc::AddMouseMotion(-12, 0);
+    pc::SetMouseButtons(0);
+    const pc::Registers press = Mouse(0x0005, 0);
+    EXPECT_EQ(press.cx, 16);
+    EXPECT_EQ(press.dx, 24);
+    const pc::Registers release = Mouse(0x0006, 0);
+    EXPECT_EQ(release.cx, 0);
+    EXPECT_EQ(release.dx, 24);
 }
 
 TEST_F(MouseDriverTest, ResetClearsCountersRatioAndRangesButKeepsHeldButtons) {

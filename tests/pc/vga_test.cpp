@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "platform/pc/machine.h"
 #include "platform/pc/video_bios.h"
+#include "stepping_clock.h"
 #include "support/test_machine.h"
 
 namespace {
@@ -155,6 +159,93 @@ TEST_F(VgaTest, DisplayColourInTwoAndFourColourModesMasksThePixel) {
     SetMode(fourColours);
     WriteAttribute(3, 0x3F);
     EXPECT_EQ(pc::DisplayColour(7), (pc::Rgb{255, 255, 255}));  // 7 & 3 = 3
+}
+
+// --- Input status 1 over time ---
+
+constexpr int64_t Microsecond = 1'000, Second = 1'000'000'000;
+constexpr int64_t Noon = 12 * 3600 * Second;
+
+struct TimingCase {
+    const char* name;
+    uint16_t width, height;  // 0 x 0: the text mode
+    int refreshHz;
+    int visibleLines;
+    int64_t verticalBlankMicroseconds;  // rounded down
+};
+
+class RetraceTest : public VgaTest, public ::testing::WithParamInterface<TimingCase> {
+protected:
+    void EnterCaseMode() {
+        const TimingCase& c = GetParam();
+        if (c.width == 0) return;  // the machine starts in text mode
+        if (c.width == 320 && c.height == 200) {
+            Call(0x10, 0x0013);
+        } else {
+            SetMode(pc::FindVesaMode(c.width, c.height, 8));
+        }
+        ASSERT_EQ(pc::CurrentVideoMode().height, c.height);
+    }
+    static uint8_t StatusAt(int64_t nanosecondOfDay) {
+        return pc::InputStatusAt(pc::CurrentVideoMode(), nanosecondOfDay);
+    }
+};
+
+// Over one second in 10 us steps the retrace begins once a frame; within one frame in 1 us steps the
+// display is blanked once a line, the retrace lasts two lines and the vertical blank covers it.
+TEST_P(RetraceTest, RetraceAndBlankingFollowTheModesRefreshRate) {
+    const TimingCase& c = GetParam();
+    EnterCaseMode();
+    int retraces = 0;
+    bool wasRetrace = StatusAt(Noon - 10 * Microsecond) & pc::VerticalRetraceBit;
+    for (int64_t t = Noon; t < Noon + Second; t += 10 * Microsecond) {
+        const bool retrace = StatusAt(t) & pc::VerticalRetraceBit;
+        if (retrace && !wasRetrace) ++retraces;
+        wasRetrace = retrace;
+    }
+    EXPECT_EQ(retraces, c.refreshHz);
+
+    int blanks = 0;
+    int64_t retraceMicroseconds = 0, longestBlank = 0, blank = 0;
+    bool wasBlank = false;
+    for (int64_t t = Noon; t < Noon + Second / c.refreshHz; t += Microsecond) {
+        const uint8_t status = StatusAt(t);
+        const bool blanked = status & pc::DisplayBlankedBit;
+        if (status & pc::VerticalRetraceBit) {
+            ++retraceMicroseconds;
+            EXPECT_TRUE(blanked) << "retrace outside the blank at " << t - Noon;
+        }
+        if (blanked && !wasBlank) ++blanks;
+        blank = blanked ? blank + 1 : 0;
+        longestBlank = std::max(longestBlank, blank);
+        wasBlank = blanked;
+    }
+    EXPECT_EQ(blanks, c.visibleLines);  // the last line's horizontal blank runs into the vertical one
+    EXPECT_NEAR(double(retraceMicroseconds), 63.5, 1.5);
+    EXPECT_NEAR(double(longestBlank), double(c.verticalBlankMicroseconds), 10.0);  // plus one line's blank at most
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, RetraceTest,
+    ::testing::Values(TimingCase{"Text", 0, 0, 70, 400, 1559}, TimingCase{"Mode13h", 320, 200, 70, 400, 1559},
+                      TimingCase{"Lines350", 640, 350, 70, 350, 3149}, TimingCase{"Lines400", 640, 400, 70, 400, 1559},
+                      TimingCase{"Lines480", 640, 480, 60, 480, 1428}, TimingCase{"Lines600", 800, 600, 60, 480, 1428}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The loop programs use to wait for the start of a retrace ends there, within a frame, when it reads
+// 3DAh straight from the clock.
+TEST_F(VgaTest, TheClassicWaitForRetraceEndsAtTheRetracesStart) {
+    SetMode(0x101);
+    const int64_t start = Noon + Second / 60 * 935 / 1000;  // inside the retrace: the first loop must wait it out
+    ASSERT_TRUE(pc::InputStatusAt(pc::CurrentVideoMode(), start) & pc::VerticalRetraceBit);
+    test::SteppingClock::Install(start, Microsecond);
+    constexpr int64_t Limit = 2 * Second / 60 / Microsecond;
+    while ((pc::PortIn(0x3DA) & 8) && test::SteppingClock::reads < Limit) {}
+    while (!(pc::PortIn(0x3DA) & 8) && test::SteppingClock::reads < Limit) {}
+    ASSERT_LT(test::SteppingClock::reads, Limit) << "the wait did not end within two frames";
+    const int64_t lastRead = test::SteppingClock::now - Microsecond;
+    EXPECT_GT(lastRead - start, Second / 60 * 9 / 10);  // the next frame's retrace, not the one it began in
+    EXPECT_FALSE(pc::InputStatusAt(pc::CurrentVideoMode(), lastRead - Microsecond) & pc::VerticalRetraceBit);
 }
 
 }  // namespace
