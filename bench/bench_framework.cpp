@@ -127,10 +127,9 @@ BENCHMARK(BM_CursorMove);
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Ratios are baseline time / case time: at least 0.91 means at most 1.1 times the baseline.
-    return bench::RunWithRatios(argc, argv,
-                                {{"BM_IdlePollChain", "BM_BarePresentation", 0.91},
-                                 {"BM_ShowcasePassNothingToDraw", "BM_BarePresentation", 0.91},
+        return bench::RunWithRatios(argc, argv,
+                                {{"BM_IdlePollChain", "BM_BarePresentation", 1.1},
+                                 {"BM_ShowcasePassNothingToDraw", "BM_BarePresentation", 1.1},
                                  {"BM_DrawChar", "BM_PutPixelCell", 0},
                                  {"BM_CursorMove", "BM_PutPixelCursorBoxTwice", 0}});
 }

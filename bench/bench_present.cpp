@@ -62,6 +62,6 @@ BENCHMARK(BM_PresentBanked);
 
 int main(int argc, char** argv) {
     return bench::RunWithRatios(argc, argv,
-                                {{"BM_PresentLinear", "BM_MemcpyRows", 0.9},
-                                 {"BM_PresentBanked", "BM_MemcpyRows", 0.85}});
+                                {{"BM_PresentLinear", "BM_MemcpyRows", 1.03},
+                                 {"BM_PresentBanked", "BM_MemcpyRows", 1.08}});
 }

@@ -8,7 +8,7 @@
 // 2. fpsbench's unpaced presentation rate in a window against headless in the same run: the whole
 //    program runs in-process twice (an input script presses the right button to start the
 //    measurement), and each run's time per presented frame is reported; the ratio is the window's
-//    rate as a share of the headless one.
+//    time per frame over the headless one's.
 //
 // It needs a display: without $DISPLAY or $WAYLAND_DISPLAY it runs itself again under xvfb-run.
 #include <SDL.h>
@@ -182,5 +182,5 @@ int main(int argc, char** argv) {
     return bench::RunWithRatios(argc, argv,
                                 {{"BM_WindowFrame/640x480", "BM_PlainSdlStreamingTexture/640x480", 0},
                                  {"BM_WindowFrame/1024x768", "BM_PlainSdlStreamingTexture/1024x768", 0},
-                                 {"BM_FpsbenchWindow", "BM_FpsbenchHeadless", 0.8}});
+                                 {"BM_FpsbenchWindow", "BM_FpsbenchHeadless", 1.25}});
 }

@@ -24,6 +24,9 @@ DriverState driver;
 
 namespace {
 
+// Graph's viewport: one object for the whole run, read on every call without calling the library.
+const graph::ViewPortType& viewPort = graph::CurrentViewPort();
+
 // One unsigned compare per axis: negative coordinates wrap to large values.
 bool OnPage(int32_t x, int32_t y) {
     return static_cast<uint32_t>(x) < static_cast<uint32_t>(driver.width) &&
@@ -83,10 +86,14 @@ void VirtualDirectPutPixel(int16_t x, int16_t y) {
     *pixel = graph::ApplyWriteMode(*pixel, graph::CurrentColor(), graph::CurrentWriteMode());
 }
 
+// With clipping on, one unsigned compare per axis against the viewport's size; the page check after
+// it costs nothing more where the viewport lies inside the page, as it always does.
 void VirtualPutPixel(int16_t x, int16_t y, uint16_t colour) {
-    const graph::ViewPortType& vp = graph::CurrentViewPort();
+    const graph::ViewPortType& vp = viewPort;
+    if (vp.clip && (static_cast<uint32_t>(x) > static_cast<uint32_t>(vp.x2 - vp.x1) ||
+                    static_cast<uint32_t>(y) > static_cast<uint32_t>(vp.y2 - vp.y1)))
+        return;
     const int32_t ax = x + vp.x1, ay = y + vp.y1;
-    if (vp.clip && (ax < vp.x1 || ax > vp.x2 || ay < vp.y1 || ay > vp.y2)) return;
     if (!OnPage(ax, ay)) return;
     *PixelAddress(ax, ay) = static_cast<uint8_t>(colour);  // the write mode does not apply
 }

@@ -1,0 +1,283 @@
+// The project's drawing against Allegro 4 in one process, on the same buffers: Allegro's bitmaps are
+// made to address the virtual screen's buffer and display memory (allegro_side.h), so both libraries
+// write the same bytes in the same places.
+//
+// Before any timing every pair is drawn once by each library into the cleared buffer and the bytes
+// compared; a pair that does not draw the same bytes stops the program (exit code 1). The plain
+// memcpy and memset of the same bytes are measured too, as the floor of presenting and filling.
+// Every case is repeated with the repetitions interleaved at random (ratio_reporter.h), and each ratio
+// is a time ratio, project / other: above 1 the project is slower.
+#include <cstdio>
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "allegro_side.h"
+#include "machine_setup.h"
+#include "platform/pc/display_memory.h"
+#include "platform/rtl/random.h"
+#include "ratio_reporter.h"
+#include "vscreen/driver.h"
+
+namespace {
+
+constexpr int Size = 2000, ViewWidth = 640, ViewHeight = 480, ViewX = 17, ViewY = 33;
+constexpr int ShortLines = 100000, RandomPoints = 1000000;
+constexpr uint8_t Colour = 9;
+const std::string Text = "The quick brown fox";
+
+allegro_side::Surface* virtualSurface = nullptr;  // the virtual screen's page 0
+allegro_side::Surface* displaySurface = nullptr;  // the display's first page
+
+struct Point {
+    int16_t x, y;
+};
+struct Segment {
+    int16_t x1, y1, x2, y2;
+};
+std::vector<Point> points;
+std::vector<Segment> segments;
+
+uint8_t* DisplayMemory() { return const_cast<uint8_t*>(pc::DisplayMemoryView()); }
+
+// The glyphs of Graph's 8 x 8 font, read back from the screen, so that Allegro draws the same letters.
+std::vector<uint8_t> GraphGlyphs() {
+    std::vector<uint8_t> glyphs(256 * 8, 0);
+    graph::SetColor(1);
+    for (int c = 0; c < 256; ++c) graph::OutTextXY(static_cast<int16_t>(c * 8), 0, std::string(1, char(c)));
+    for (int c = 0; c < 256; ++c)
+        for (int row = 0; row < 8; ++row)
+            for (int column = 0; column < 8; ++column)
+                if (VirtualBuffer()[row * Size + c * 8 + column] != 0) glyphs[c * 8 + row] |= 0x80 >> column;
+    return glyphs;
+}
+
+void SetUp() {
+    bench::StartMachine();
+    InstallVirtualScreen(Size, Size, 1, false);
+    std::memset(VirtualBuffer(), 0, Size * Size);
+    if (!allegro_side::Start()) {
+        std::fprintf(stderr, "bench_allegro: Allegro does not start\n");
+        std::exit(1);
+    }
+    virtualSurface = allegro_side::Wrap(VirtualBuffer(), Size, Size, Size);
+    displaySurface = allegro_side::Wrap(DisplayMemory(), ViewWidth, ViewHeight, ViewWidth);
+    allegro_side::SetFont(GraphGlyphs().data());
+    rtl::RandSeed = 12345;
+    for (int i = 0; i < RandomPoints; ++i)
+        points.push_back({int16_t(rtl::Random(Size)), int16_t(rtl::Random(Size))});
+    // Short lines of 2 to 8 pixels in every direction. Where the longer axis spans an even count the
+    // line passes exactly between two pixels halfway, and the libraries break that tie differently
+    // (both classic choices); the segments keep to odd spans, which have no tie, so the pixels agree.
+    for (int i = 0; i < ShortLines; ++i) {
+        const auto x = int16_t(8 + rtl::Random(Size - 16)), y = int16_t(8 + rtl::Random(Size - 16));
+        const int major = 1 + 2 * int(rtl::Random(4)), minor = int(rtl::Random(2 * major + 1)) - major;
+        const int sign = rtl::Random(2) ? 1 : -1;
+        const bool alongX = rtl::Random(2) != 0;
+        const int dx = alongX ? sign * major : minor, dy = alongX ? minor : sign * major;
+        segments.push_back({x, y, int16_t(x + dx), int16_t(y + dy)});
+    }
+}
+
+// --- The cases ---------------------------------------------------------------------------------------
+
+// One drawing: `prepare` sets colour and mode outside the timing, `draw(i)` is the timed work of
+// iteration i (which varies the place, the same for every library), `pixels` the pixels it touches.
+struct Case {
+    std::string name;
+    std::function<void()> prepare;
+    std::function<void(int)> draw;
+    int64_t pixels;
+};
+
+// Each row of the comparison: the project's drawing, the other's, the region both write.
+struct Pair {
+    Case project, other;
+    bool onDisplay;  // the presentation writes display memory, all others the virtual screen
+};
+
+void ProjectSolid() {
+    graph::SetWriteMode(graph::CopyPut);
+    graph::SetColor(Colour);
+    graph::SetFillStyle(graph::SolidFill, Colour);
+}
+void ProjectXor() {
+    ProjectSolid();
+    graph::SetWriteMode(graph::XORPut);
+}
+void OtherSolid() { allegro_side::SetXor(false); }
+void OtherXor() { allegro_side::SetXor(true); }
+
+int16_t Row(int i) { return static_cast<int16_t>(i % Size); }
+
+std::vector<Pair> Pairs() {
+    using namespace allegro_side;
+    const int64_t view = int64_t{ViewWidth} * ViewHeight, page = int64_t{Size} * Size;
+    auto s = virtualSurface;
+    return {
+        {{"PresentLinear", [] {}, [](int) { PresentLinear(ViewX, ViewY, 0); }, view},
+         {"Allegro/Blit", [] {}, [](int) { Blit(virtualSurface, displaySurface, ViewX, ViewY, ViewWidth, ViewHeight); }, view},
+         true},
+        {{"PresentBanked", [] {}, [](int) { PresentBanked(ViewX, ViewY, 0); }, view},
+         {"Allegro/Blit", [] {}, [](int) { Blit(virtualSurface, displaySurface, ViewX, ViewY, ViewWidth, ViewHeight); }, view},
+         true},
+        {{"Bar", ProjectSolid, [](int) { graph::Bar(0, 0, Size - 1, Size - 1); }, page},
+         {"Allegro/RectFill", OtherSolid, [s](int) { RectFill(s, 0, 0, Size - 1, Size - 1, Colour); }, page},
+         false},
+        {{"HLine", ProjectSolid, [](int i) { graph::HLine(0, Size - 1, Row(i)); }, Size},
+         {"Allegro/HLine", OtherSolid, [s](int i) { HLine(s, 0, Row(i), Size - 1, Colour); }, Size},
+         false},
+        {{"HLineThroughLine", ProjectSolid, [](int i) { graph::Line(0, Row(i), Size - 1, Row(i)); }, Size},
+         {"Allegro/HLine", OtherSolid, [s](int i) { HLine(s, 0, Row(i), Size - 1, Colour); }, Size},
+         false},
+        {{"HLineXor", ProjectXor, [](int i) { graph::HLine(0, Size - 1, Row(i)); }, Size},
+         {"Allegro/HLineXor", OtherXor, [s](int i) { HLine(s, 0, Row(i), Size - 1, Colour); }, Size},
+         false},
+        {{"VLine", ProjectSolid, [](int i) { graph::VLine(Row(i), 0, Size - 1); }, Size},
+         {"Allegro/VLine", OtherSolid, [s](int i) { VLine(s, Row(i), 0, Size - 1, Colour); }, Size},
+         false},
+        {{"VLineXor", ProjectXor, [](int i) { graph::VLine(Row(i), 0, Size - 1); }, Size},
+         {"Allegro/VLineXor", OtherXor, [s](int i) { VLine(s, Row(i), 0, Size - 1, Colour); }, Size},
+         false},
+        {{"LineDiagonal", ProjectSolid, [](int) { graph::Line(0, 0, Size - 1, Size - 1); }, Size},
+         {"Allegro/LineDiagonal", OtherSolid, [s](int) { Line(s, 0, 0, Size - 1, Size - 1, Colour); }, Size},
+         false},
+        {{"LineDiagonalXor", ProjectXor, [](int) { graph::Line(0, 0, Size - 1, Size - 1); }, Size},
+         {"Allegro/LineDiagonalXor", OtherXor, [s](int) { Line(s, 0, 0, Size - 1, Size - 1, Colour); }, Size},
+         false},
+        {{"ShortLines", ProjectSolid,
+          [](int) {
+              for (const Segment& g : segments) graph::Line(g.x1, g.y1, g.x2, g.y2);
+          },
+          ShortLines},
+         {"Allegro/ShortLines", OtherSolid,
+          [s](int) {
+              for (const Segment& g : segments) Line(s, g.x1, g.y1, g.x2, g.y2, Colour);
+          },
+          ShortLines},
+         false},
+        {{"PutPixel", ProjectSolid,
+          [](int) {
+              for (const Point& p : points) graph::PutPixel(p.x, p.y, Colour);
+          },
+          RandomPoints},
+         {"Allegro/PutPixel", OtherSolid,
+          [s](int) {
+              for (const Point& p : points) PutPixel(s, p.x, p.y, Colour);
+          },
+          RandomPoints},
+         false},
+        {{"OutTextXY", ProjectSolid, [](int i) { graph::OutTextXY(10, static_cast<int16_t>(i % 1900), Text); },
+          int64_t(Text.size())},
+         {"Allegro/TextOut", OtherSolid, [s](int i) { TextOut(s, Text.c_str(), 10, i % 1900, Colour); },
+          int64_t(Text.size())},
+         false},
+    };
+}
+
+// --- The self-check ---------------------------------------------------------------------------------
+
+std::vector<uint8_t> DrawnBytes(const Case& c, bool onDisplay) {
+    uint8_t* memory = onDisplay ? DisplayMemory() : VirtualBuffer();
+    const size_t bytes = onDisplay ? size_t(ViewWidth) * ViewHeight : size_t(Size) * Size;
+    std::memset(memory, 0, bytes);
+    if (onDisplay)  // something to present
+        for (int i = 0; i < Size * Size; ++i) VirtualBuffer()[i] = static_cast<uint8_t>(i * 31 + i / Size);
+    c.prepare();
+    c.draw(7);
+    return {memory, memory + bytes};
+}
+
+bool SameBytes(const Pair& p) {
+    const std::vector<uint8_t> mine = DrawnBytes(p.project, p.onDisplay), theirs = DrawnBytes(p.other, p.onDisplay);
+    size_t differing = 0, drawn = 0;
+    for (size_t i = 0; i < mine.size(); ++i) differing += mine[i] != theirs[i], drawn += mine[i] != 0;
+    if (differing == 0 && drawn > 0) {
+        std::printf("self-check %s = %s: the same %zu bytes drawn\n", p.project.name.c_str(), p.other.name.c_str(), drawn);
+        return true;
+    }
+    std::printf("self-check %s = %s: FAILED, %zu of %zu bytes differ, %zu drawn\n", p.project.name.c_str(),
+                p.other.name.c_str(), differing, mine.size(), drawn);
+    return false;
+}
+
+// --- Timing ----------------------------------------------------------------------------------------
+
+void Register(const Case& c) {
+    benchmark::RegisterBenchmark(c.name.c_str(), [c](benchmark::State& state) {
+        c.prepare();
+        int i = 0;
+        for (auto _ : state) {
+            c.draw(i++);
+            benchmark::ClobberMemory();
+        }
+        state.SetItemsProcessed(state.iterations() * c.pixels);
+    });
+}
+
+// The floors: the same bytes moved or filled by the C library.
+void RegisterFloors() {
+    benchmark::RegisterBenchmark("MemcpyRows", [](benchmark::State& state) {
+        size_t rowBytes = ViewWidth;  // hidden from the compiler: the C library's memcpy, as the presentation's
+        benchmark::DoNotOptimize(rowBytes);
+        for (auto _ : state) {
+            const uint8_t* row = VirtualBuffer() + ViewY * Size + ViewX;
+            for (int y = 0; y < ViewHeight; ++y, row += Size) std::memcpy(DisplayMemory() + y * rowBytes, row, rowBytes);
+            benchmark::ClobberMemory();
+        }
+        state.SetItemsProcessed(state.iterations() * ViewWidth * ViewHeight);
+    });
+    benchmark::RegisterBenchmark("MemsetPage", [](benchmark::State& state) {
+        size_t bytes = size_t(Size) * Size;
+        benchmark::DoNotOptimize(bytes);
+        for (auto _ : state) {
+            std::memset(VirtualBuffer(), Colour, bytes);
+            benchmark::ClobberMemory();
+        }
+        state.SetItemsProcessed(state.iterations() * Size * Size);
+    });
+    benchmark::RegisterBenchmark("MemsetRow", [](benchmark::State& state) {
+        size_t bytes = Size;
+        benchmark::DoNotOptimize(bytes);
+        int i = 0;
+        for (auto _ : state) {
+            std::memset(VirtualBuffer() + size_t(Row(i++)) * Size, Colour, bytes);
+            benchmark::ClobberMemory();
+        }
+        state.SetItemsProcessed(state.iterations() * Size);
+    });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    SetUp();
+    const std::vector<Pair> pairs = Pairs();
+    bool same = true;
+    for (const Pair& p : pairs) same = SameBytes(p) && same;
+    if (!same) return 1;
+
+    RegisterFloors();
+    std::vector<std::string> registered;
+    // The floors' targets; then every pair, at most 0.8 times Allegro's time where the floor is not
+    // the measure (the presentation, the fills and the spans are held to their floors instead).
+    std::vector<bench::Ratio> ratios = {
+        {"PresentLinear", "MemcpyRows", 1.03}, {"PresentBanked", "MemcpyRows", 1.08},
+        {"Bar", "MemsetPage", 1.05},           {"HLine", "MemsetRow", 1.05},
+        {"HLineThroughLine", "MemsetRow", 1.05}, {"HLineXor", "HLine", 1.5},
+    };
+    const std::vector<std::string> heldToFloor = {"PresentLinear", "PresentBanked", "Bar", "HLine", "HLineThroughLine",
+                                                  "HLineXor"};
+    for (const Pair& p : pairs) {
+        for (const Case* c : {&p.project, &p.other}) {
+            if (std::find(registered.begin(), registered.end(), c->name) != registered.end()) continue;
+            registered.push_back(c->name);
+            Register(*c);
+        }
+        const bool floor = std::find(heldToFloor.begin(), heldToFloor.end(), p.project.name) != heldToFloor.end();
+        ratios.push_back({p.project.name, p.other.name, floor ? 0 : 0.8});
+    }
+    return bench::RunWithRatios(argc, argv, ratios);
+}
