@@ -13,7 +13,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev console-setup-linux
-          libsdl2-dev libpng-dev libx11-dev xvfb xdotool xautomation imagemagick python3 python3-pil)
+          libsdl2-dev libpng-dev libx11-dev liballegro4-dev xvfb xdotool xautomation imagemagick python3 python3-pil)
 BUILD_DIR=${TANDREL_BUILD_DIR:-build}
 
 install_missing_packages() {
