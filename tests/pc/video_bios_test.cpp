@@ -198,6 +198,45 @@ TEST_F(VideoBiosTest, AModeSetSelectsBankZero) {
     EXPECT_EQ(pc::SelectedBank(), 0);
 }
 
+TEST_F(VideoBiosTest, DisplayStartIsSetInPixelsAndLinesAndReadBack) {
+    ASSERT_EQ(Vesa(0x02, 0x101).ax, 0x004F);
+    EXPECT_EQ(Vesa(0x07, 0x0000, 5, 480).ax, 0x004F);
+    EXPECT_EQ(pc::DisplayStart(), 480u * 640 + 5);
+    pc::Registers get = Vesa(0x07, 0x0001);
+    EXPECT_EQ(get.ax, 0x004F);
+    EXPECT_EQ(get.bh, 0);
+    EXPECT_EQ(get.cx, 5);
+    EXPECT_EQ(get.dx, 480);
+    EXPECT_EQ(Vesa(0x07, 0x0080, 0, 2).ax, 0x004F);  // set during the retrace: taken at once
+    EXPECT_EQ(pc::DisplayStart(), 2u * 640);
+    ASSERT_EQ(Vesa(0x02, 0x101 | 0x8000).ax, 0x004F);  // a mode set, even one keeping memory, shows from 0
+    EXPECT_EQ(pc::DisplayStart(), 0u);
+    get = Vesa(0x07, 0x0001);
+    EXPECT_EQ(get.cx, 0);
+    EXPECT_EQ(get.dx, 0);
+}
+
+// 640 x 480: the last frame that fits in 4 MB starts at byte 3 887 104, line 6073 pixel 384.
+TEST_F(VideoBiosTest, DisplayStartRefusesWhatTheDisplayCannotShow) {
+    ASSERT_EQ(Vesa(0x02, 0x101).ax, 0x004F);
+    struct Case {
+        uint16_t bl, cx, dx, ax;
+    };
+    const std::vector<Case> cases = {{0x00, 384, 6073, 0x004F}, {0x00, 385, 6073, 0x014F},
+                                     {0x00, 0, 6074, 0x014F},   {0x00, 640, 0, 0x014F},
+                                     {0x00, 0xFFFF, 0xFFFF, 0x014F}, {0x02, 0, 1, 0x014F}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(Vesa(0x07, 0x0000, 0, 0).ax, 0x004F);
+        EXPECT_EQ(Vesa(0x07, c.bl, c.cx, c.dx).ax, c.ax) << c.bl << " " << c.cx << " " << c.dx;
+        if (c.ax != 0x004F) {
+            EXPECT_EQ(pc::DisplayStart(), 0u) << "a refused start changed the display";
+        }
+    }
+    ASSERT_EQ(Vesa(0x02, 0x03).ax, 0x004F);  // text mode: nothing to pan
+    EXPECT_EQ(Vesa(0x07, 0x0000, 0, 1).ax, 0x014F);
+    EXPECT_EQ(pc::DisplayStart(), 0u);
+}
+
 TEST_F(VideoBiosTest, BiosModes13hAndText) {
     Call(0x10, 0x0013);
     pc::VideoModeState mode = pc::CurrentVideoMode();
