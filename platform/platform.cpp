@@ -22,6 +22,7 @@ constexpr int StartFailureExitCode = 255;
 constexpr int RequestedOutputFailedExitCode = 1;
 
 const host::FrontEnd* frontEnd = nullptr;
+std::string programControls;
 
 [[noreturn]] void RefuseToStart(const std::string& message) {
     std::fprintf(stderr, "tandrel: %s\n", message.c_str());
@@ -93,6 +94,13 @@ int ResolveMousePresent(int setting, bool hostInput, bool scriptGiven) {
 
 double ResolvePace(double setting, double frontEndDefault) { return setting >= 0 ? setting : frontEndDefault; }
 
+void NameControls(const std::string& controls) {
+    programControls = controls;
+    if (frontEnd && frontEnd->nameControls) frontEnd->nameControls(controls);
+}
+
+bool ShownInWindow() { return frontEnd != nullptr && frontEnd == host::WindowFrontEnd(); }
+
 void Start(int argc, char** argv) {
     std::string error;
     if (!ReadHostSettings(error)) RefuseToStart(error);
@@ -108,6 +116,7 @@ void Start(int argc, char** argv) {
     if (frontEnd) frontEnd->shutdown();  // a second start (tests) replaces the first
     const FrontEndKind kind = ChooseFrontEnd(settings.display, host::WindowFrontEnd() != nullptr, HostHasDisplay());
     frontEnd = &OpenFrontEnd(kind, ProgramName(argc, argv));
+    if (!programControls.empty() && frontEnd->nameControls) frontEnd->nameControls(programControls);
     settings.mousePresent = ResolveMousePresent(settings.mousePresent, frontEnd->hostInput, scriptGiven);
     settings.paceBytesPerSecond = ResolvePace(settings.paceBytesPerSecond, frontEnd->defaultPaceBytesPerSecond);
 

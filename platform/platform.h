@@ -21,11 +21,19 @@
 // pc (Reset), graph (StartGraphUnit), host (front ends, pump, script, PNG).
 #pragma once
 
+#include <string>
+
 #include "platform/settings.h"
 
 namespace platform {
 
 void Start(int argc, char** argv);
+
+// The program's own controls in a few words ("right button: measure"); the window shows them in its
+// title beside its hotkeys. May be called before or after Start.
+void NameControls(const std::string& controls);
+// Whether the program runs in the window (false: headless, or not started).
+bool ShownInWindow();
 
 // --- The start-up's decisions, for tests ----------------------------------------------------------
 

@@ -1,6 +1,7 @@
 // The front ends: what connects the emulated PC to the host.
 //
-// A front end is a small table of functions, like a driver: start, pump, shut down. The headless
+// A front end is a small table of functions, like a driver: start, pump, shut down, and the naming of
+// the program's controls (the window puts them in its title). The headless
 // front end (headless.cpp) has no host input and shows nothing; the window (sdl/window.cpp, built
 // when SDL2 is found) shows display memory and takes the host's keyboard and pointer. The pump runs
 // from the input pump (host/pump) on the program's own accesses to the keyboard, mouse and clock.
@@ -28,6 +29,8 @@ struct FrontEnd {
     // Takes the host's input and shows display memory when a frame is due. Cheap when nothing is.
     void (*pump)(int64_t nowNanoseconds);
     void (*shutdown)();
+    // The program's own controls, in words ("right button: ..."), for whatever shows them.
+    void (*nameControls)(const std::string& controls);
 };
 
 const FrontEnd& HeadlessFrontEnd();

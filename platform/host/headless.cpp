@@ -12,8 +12,9 @@ namespace {
 bool StartHeadless(const std::string&, std::string&) { return true; }
 void PumpHeadless(int64_t) {}
 void ShutDownHeadless() {}
+void NameNoControls(const std::string&) {}
 
-constexpr FrontEnd Headless{"headless", false, 0.0, StartHeadless, PumpHeadless, ShutDownHeadless};
+constexpr FrontEnd Headless{"headless", false, 0.0, StartHeadless, PumpHeadless, ShutDownHeadless, NameNoControls};
 
 }  // namespace
 

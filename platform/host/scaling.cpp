@@ -11,7 +11,19 @@ namespace {
 constexpr int SmallModeMinimumScale = 2;  // 640 x 480 and smaller are never shown at 1x by default
 constexpr int SmallModeWidth = 640, SmallModeHeight = 480;
 
+struct ModeSize {
+    int width, height;
+};
+constexpr ModeSize NonSquareModes[] = {{320, 200}, {640, 200}, {640, 350}, {640, 400}, {320, 400}};
+
 }  // namespace
+
+int ShownHeight(int width, int height, bool fourByThree) {
+    if (!fourByThree) return height;
+    for (const ModeSize& mode : NonSquareModes)
+        if (mode.width == width && mode.height == height) return width * 3 / 4;
+    return height;
+}
 
 int DefaultWindowScale(int width, int height, int desktopWidth, int desktopHeight) {
     if (width <= 0 || height <= 0) return 1;

@@ -26,7 +26,8 @@ void CountingPump(int64_t) {
 }
 bool StartCounting(const std::string&, std::string&) { return true; }
 void ShutDownCounting() {}
-constexpr host::FrontEnd Counting{"counting", false, 0, StartCounting, CountingPump, ShutDownCounting};
+void NameNoControls(const std::string&) {}
+constexpr host::FrontEnd Counting{"counting", false, 0, StartCounting, CountingPump, ShutDownCounting, NameNoControls};
 
 ScriptEvent Type(const char* key) {
     ScriptEvent event;

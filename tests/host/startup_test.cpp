@@ -114,6 +114,23 @@ TEST(WindowScaling, TheDisplayKeepsItsAspectWithBlackBars) {
     }
 }
 
+TEST(WindowScaling, ModesOfNonSquarePixelsAreShownAtFourByThree) {
+    struct Case {
+        int width, height, shown, squareShown;
+    };
+    for (const Case& c : {Case{320, 200, 240, 200}, Case{640, 200, 480, 200}, Case{640, 350, 480, 350},
+                          Case{640, 400, 480, 400}, Case{320, 400, 240, 400}, Case{640, 480, 480, 480},
+                          Case{320, 256, 256, 256}, Case{800, 600, 600, 600}, Case{1280, 1024, 1024, 1024}}) {
+        EXPECT_EQ(host::ShownHeight(c.width, c.height, true), c.shown) << c.width << "x" << c.height;
+        EXPECT_EQ(host::ShownHeight(c.width, c.height, false), c.squareShown) << c.width << "x" << c.height;
+    }
+    // 320 x 200 on a 1920 x 1080 desktop: scale 4 across (1280), the stretch down to 960.
+    const int shown = host::ShownHeight(320, 200, true);
+    EXPECT_EQ(host::DefaultWindowScale(320, shown, 1920, 1080), 4);
+    const host::DisplayRect r = host::FitDisplay(1280, 1000, 320, shown);
+    EXPECT_EQ((std::vector<int>{r.x, r.y, r.width, r.height, r.scale}), (std::vector<int>{0, 20, 1280, 960, 4}));
+}
+
 // --- Start ---------------------------------------------------------------------------------------
 
 class StartTest : public test::MachineTest {

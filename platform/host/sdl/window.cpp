@@ -6,9 +6,11 @@
 //   mouse and clock) only copies display memory and its 256 colours into a frame and takes the input
 //   that has come; a window thread of its own owns everything SDL does (events, conversion, upload,
 //   present, no vertical sync), so a slow desktop costs the program nothing.
-// - Whole-number scaling, aspect kept, black bars (host/scaling); resizable; Alt+Enter toggles full
-//   screen. When the program sets a graphics mode of another size the window takes that mode's
-//   default size (unless it is full screen or maximised). A text-mode screen is shown blank.
+// - Whole-number scaling, aspect kept, black bars (host/scaling); the modes of non-square pixels at
+//   4:3 unless TANDREL_ASPECT=0; resizable; Alt+Enter toggles full screen, from whatever state the
+//   window is in, also one the window manager set. When the program sets a graphics mode of another
+//   size the window takes that mode's default size (unless it is full screen or maximised). A
+//   text-mode screen is shown blank.
 // - Only what changed is converted and uploaded again: an unchanged display costs the window
 //   nothing but the comparison, a scrolled one the whole frame.
 // - Colours through the DAC, 6-bit components widened exactly (63 -> 255), and through the attribute
@@ -20,7 +22,11 @@
 //   2 middle). Ctrl+F10 releases the pointer. The title says how.
 // - Ctrl+F5 writes a screenshot (tandrel-NNNN.png in the current directory, never overwriting).
 // - Closing the window ends the program through rtl::Halt(0), so its exit procedures run as at any
-//   normal end.
+//   normal end. So does the window being destroyed under the program, or the X server going away:
+//   Xlib would end the process from inside the window thread, so the window thread holds still
+//   instead and the program's thread ends the program at its next pump.
+// - The title names the program's own controls when it has said them (platform::NameControls),
+//   beside the window's hotkeys.
 // The hotkeys (Ctrl+F5, Ctrl+F10, Alt+Enter) belong to the window and do not reach the program.
 //
 // Two threads meet here, through one mutex: the program's thread (the pump: frames out, input in,
@@ -28,10 +34,17 @@
 //
 // Owns: the window thread, the SDL window, renderer and texture, the frame handed between the
 // threads, the queue of host input, the capture and full-screen states, the frame clock.
-// Calls: SDL2, host (display view, scaling, keyboard and mouse input, screenshots), rtl::Halt.
+// Calls: SDL2, Xlib (the connection's errors, the window manager's full screen), host (display view,
+// scaling, keyboard and mouse input, screenshots), the host settings, rtl::Halt.
 #include "platform/host/sdl/window.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <unistd.h>
+#ifdef TANDREL_HAVE_X11
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#endif
 
 #include <atomic>
 #include <chrono>
@@ -52,6 +65,7 @@
 #include "platform/host/scaling.h"
 #include "platform/host/screenshot.h"
 #include "platform/rtl/exit.h"
+#include "platform/settings.h"
 
 namespace host {
 
@@ -93,6 +107,11 @@ uint64_t presentedSerial = 0;
 std::vector<HostInput> input;      // host input for the pump, oldest first
 std::atomic<bool> inputWaiting{false};
 bool stopping = false;
+bool closePosted = false;          // the window went: the program is told once
+std::string programControls;       // for the title, from NameWindowControls
+std::atomic<bool> controlsChanged{false};
+// The X connection broke: the window thread holds still for good and is never joined.
+std::atomic<bool> connectionLost{false};
 
 std::thread* windowThread = nullptr;  // never destroyed at exit: shut down joins it
 uint64_t nextSerial = 0;
@@ -105,6 +124,16 @@ void Post(HostInput event) {
     inputWaiting = true;
 }
 
+// The window is gone, however: the program ends as when it is closed.
+void PostCloseOnce() {
+    std::lock_guard lock(shared);
+    if (closePosted) return;
+    closePosted = true;
+    input.push_back({InputKind::Close});
+    inputWaiting = true;
+    framePresented.notify_all();  // a program waiting for a frame on screen waits no more
+}
+
 // --- The window thread: SDL and its state ---------------------------------------------------------
 
 SDL_Window* window = nullptr;
@@ -115,7 +144,8 @@ uint32_t sizedForWidth = InitialModeWidth, sizedForHeight = InitialModeHeight;  
 SDL_Rect desktop{0, 0, 1920, 1080};
 std::string programTitle;
 bool captured = false;
-bool fullScreen = false;
+bool fourByThree = true;  // TANDREL_ASPECT
+bool windowGone = false;  // destroyed under us: nothing more is drawn into it
 int pointerScale = 1;  // host pixels per display pixel, for the pointer's mickeys
 Frame shown;           // the frame on screen, drawn again when the window needs it
 bool presentedGraphics = false;
@@ -127,9 +157,101 @@ struct Uploaded {
     std::array<Rgb, 256> colours{};
 } uploaded;
 
+// --- The X server ----------------------------------------------------------------------------------
+
+#ifdef TANDREL_HAVE_X11
+Display* xDisplay = nullptr;
+::Window xWindow = 0;
+XErrorHandler sdlErrorHandler = nullptr;
+
+// Xlib calls this when the connection breaks and ends the process when it returns, in the middle of
+// the window thread. So the thread stops here for good: the program's thread takes the close at its
+// next pump and ends through its exit procedures; shutting the window down then leaves this be.
+int ConnectionLost(Display*) {
+    connectionLost = true;
+    PostCloseOnce();
+    for (;;) ::pause();
+}
+
+void WindowGone() {
+    windowGone = true;
+    PostCloseOnce();
+}
+
+// Drawing into a window that was destroyed gives errors of its own; Xlib's default ends the process.
+int ErrorSeen(Display* display, XErrorEvent* error) {
+    if (windowGone || error->resourceid == xWindow) {
+        WindowGone();
+        return 0;
+    }
+    return sdlErrorHandler ? sdlErrorHandler(display, error) : 0;
+}
+
+void WatchTheXServer() {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    xDisplay = info.info.x11.display;
+    xWindow = info.info.x11.window;
+    sdlErrorHandler = XSetErrorHandler(ErrorSeen);
+    XSetIOErrorHandler(ConnectionLost);
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);  // for the window's DestroyNotify
+}
+
+void TakeSystemEvent(const SDL_SysWMmsg* message) {
+    if (message->subsystem != SDL_SYSWM_X11) return;
+    const XEvent& event = message->msg.x11.event;
+    if (event.type == DestroyNotify && event.xdestroywindow.window == xWindow) WindowGone();
+}
+
+Atom NamedAtom(const char* name) { return XInternAtom(xDisplay, name, False); }
+
+// Whether the window manager shows the window full screen, whoever asked for it.
+bool WindowManagerFullScreen() {
+    if (!xDisplay || windowGone) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(xDisplay, xWindow, NamedAtom("_NET_WM_STATE"), 0, 64, False, XA_ATOM, &type, &format,
+                           &count, &after, &data) != Success || !data)
+        return false;
+    const Atom full = NamedAtom("_NET_WM_STATE_FULLSCREEN");
+    bool found = false;
+    for (unsigned long i = 0; i < count; ++i) found |= reinterpret_cast<const Atom*>(data)[i] == full;
+    XFree(data);
+    return found;
+}
+
+// Asks the window manager to take the window out of a full screen that SDL did not set.
+void LeaveWindowManagerFullScreen() {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = xWindow;
+    event.xclient.message_type = NamedAtom("_NET_WM_STATE");
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 0;  // remove
+    event.xclient.data.l[1] = long(NamedAtom("_NET_WM_STATE_FULLSCREEN"));
+    event.xclient.data.l[3] = 1;  // from an application
+    XSendEvent(xDisplay, DefaultRootWindow(xDisplay), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(xDisplay);
+}
+#else
+void WatchTheXServer() {}
+void TakeSystemEvent(const SDL_SysWMmsg*) {}
+bool WindowManagerFullScreen() { return false; }
+void LeaveWindowManagerFullScreen() {}
+#endif
+
 void UpdateTitle() {
     const std::string how = captured ? "mouse captured, Ctrl+F10 releases it" : "click in the window to capture the mouse";
-    const std::string title = programTitle + " - " + how + " | Alt+Enter full screen | Ctrl+F5 screenshot";
+    std::string controls;
+    {
+        std::lock_guard lock(shared);
+        if (!programControls.empty()) controls = " | " + programControls;
+        controlsChanged = false;
+    }
+    const std::string title = programTitle + " - " + how + controls + " | Alt+Enter full screen | Ctrl+F5 screenshot";
     SDL_SetWindowTitle(window, title.c_str());
 }
 
@@ -148,19 +270,32 @@ void ReleaseCapture() {
     UpdateTitle();
 }
 
+bool SdlFullScreen() { return SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN; }
+bool FullScreen() { return SdlFullScreen() || WindowManagerFullScreen(); }
+
 // Full screen on the desktop, as the window manager gives it (a host without one keeps the window).
+// The state is read each time, so a full screen that the window manager set (its own key, a double
+// click on the title) is left by the next Alt+Enter rather than entered again.
 void ToggleFullScreen() {
-    fullScreen = !fullScreen;
-    SDL_SetWindowFullscreen(window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    const bool sdl = SdlFullScreen(), windowManager = WindowManagerFullScreen();
+    if (!sdl && !windowManager) {
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        return;
+    }
+    if (sdl) SDL_SetWindowFullscreen(window, 0);
+    if (windowManager) LeaveWindowManagerFullScreen();
 }
+
+int ShownHeightOf(uint32_t width, uint32_t height) { return ShownHeight(int(width), int(height), fourByThree); }
 
 // A new graphics mode size: the window takes its default size for it.
 void AdoptModeSize(uint32_t width, uint32_t height) {
     sizedForWidth = width;
     sizedForHeight = height;
-    if (fullScreen || (SDL_GetWindowFlags(window) & SDL_WINDOW_MAXIMIZED)) return;
-    const int scale = DefaultWindowScale(int(width), int(height), desktop.w, desktop.h);
-    SDL_SetWindowSize(window, int(width) * scale, int(height) * scale);
+    if (FullScreen() || (SDL_GetWindowFlags(window) & SDL_WINDOW_MAXIMIZED)) return;
+    const int shownHeight = ShownHeightOf(width, height);
+    const int scale = DefaultWindowScale(int(width), shownHeight, desktop.w, desktop.h);
+    SDL_SetWindowSize(window, int(width) * scale, shownHeight * scale);
 }
 
 bool EnsureTexture(int width, int height) {
@@ -216,12 +351,14 @@ Upload UploadShownFrame() {
 }
 
 void Present() {
+    if (windowGone) return;
     int outputWidth = 0, outputHeight = 0;
     SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     if (shown.graphics && uploaded.valid) {
-        const DisplayRect rect = FitDisplay(outputWidth, outputHeight, int(shown.width), int(shown.height));
+        const DisplayRect rect =
+            FitDisplay(outputWidth, outputHeight, int(shown.width), ShownHeightOf(shown.width, shown.height));
         pointerScale = rect.scale;
         const SDL_Rect destination{rect.x, rect.y, rect.width, rect.height};
         SDL_RenderCopy(renderer, texture, nullptr, &destination);
@@ -240,7 +377,7 @@ void ShowNewFrame() {
     if (shown.graphics && (shown.width != sizedForWidth || shown.height != sizedForHeight))
         AdoptModeSize(shown.width, shown.height);
     bool changed = shown.graphics != presentedGraphics;
-    if (shown.graphics) changed |= UploadShownFrame() != Upload::Unchanged;
+    if (shown.graphics && !windowGone) changed |= UploadShownFrame() != Upload::Unchanged;
     presentedGraphics = shown.graphics;
     if (changed) Present();
     std::lock_guard lock(shared);
@@ -299,6 +436,7 @@ void HandleEvent(const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT: Post({InputKind::Close}); break;
         case SDL_WINDOWEVENT: HandleWindowEvent(event.window); break;
+        case SDL_SYSWMEVENT: TakeSystemEvent(event.syswm.msg); break;
         case SDL_KEYDOWN:
             if (!HandleHotkey(event.key))
                 Post({event.key.repeat ? InputKind::KeyRepeat : InputKind::KeyDown, event.key.keysym.scancode});
@@ -344,7 +482,7 @@ void CloseSdl() {
     renderer = nullptr;
     window = nullptr;
     textureWidth = textureHeight = 0;
-    captured = fullScreen = presentedGraphics = false;
+    captured = presentedGraphics = false;
     shown = Frame{};
     uploaded = Uploaded{};
     SDL_Quit();
@@ -366,6 +504,8 @@ std::string OpenSdl(const std::string& programName) {
     }
     ReadDesktop();
     programTitle = programName;
+    fourByThree = platform::Settings().aspectCorrection;
+    windowGone = false;
     sizedForWidth = InitialModeWidth;
     sizedForHeight = InitialModeHeight;
     const int scale = DefaultWindowScale(InitialModeWidth, InitialModeHeight, desktop.w, desktop.h);
@@ -378,6 +518,7 @@ std::string OpenSdl(const std::string& programName) {
         return error;
     }
     SDL_StopTextInput();  // keys only: no input method in the way
+    WatchTheXServer();
     UpdateTitle();
     Present();
     return {};
@@ -396,8 +537,9 @@ void RunWindowThread(std::string programName, std::promise<std::string> opened) 
         SDL_Event event;
         while (SDL_PollEvent(&event)) HandleEvent(event);
         ShowNewFrame();
+        if (controlsChanged && !windowGone) UpdateTitle();
     }
-    CloseSdl();
+    if (!windowGone) CloseSdl();  // a destroyed window's resources go with the process
 }
 
 // --- The program's thread: the pump ---------------------------------------------------------------
@@ -471,6 +613,13 @@ void ShutDownWindow() {
         std::lock_guard lock(shared);
         stopping = true;
         wakeWindow.notify_one();
+        framePresented.notify_all();
+    }
+    if (connectionLost) {
+        windowThread->detach();  // it holds still in Xlib's handler until the process ends
+        delete windowThread;
+        windowThread = nullptr;
+        return;
     }
     windowThread->join();
     delete windowThread;
@@ -485,7 +634,12 @@ bool StartWindow(const std::string& programName, std::string& error) {
     static const bool joinedAtExit = std::atexit(ShutDownWindow) == 0;  // a program that ends without Halt
     (void)joinedAtExit;
     ShutDownWindow();
+    if (connectionLost) {
+        error = "the X server's connection was lost";
+        return false;
+    }
     stopping = false;
+    closePosted = false;
     nextFrameAt = 0;
     std::promise<std::string> opened;
     std::future<std::string> result = opened.get_future();
@@ -498,7 +652,14 @@ bool StartWindow(const std::string& programName, std::string& error) {
     return false;
 }
 
-constexpr FrontEnd Window{"window", true, WindowPaceBytesPerSecond, StartWindow, PumpWindow, ShutDownWindow};
+void NameWindowControls(const std::string& controls) {
+    std::lock_guard lock(shared);
+    programControls = controls;
+    controlsChanged = true;
+}
+
+constexpr FrontEnd Window{"window", true, WindowPaceBytesPerSecond, StartWindow, PumpWindow, ShutDownWindow,
+                          NameWindowControls};
 
 }  // namespace
 
@@ -509,7 +670,9 @@ void ShowWindowFrameNow() {
     HandOverFrame();
     std::unique_lock lock(shared);
     const uint64_t serial = nextSerial;
-    framePresented.wait(lock, [serial] { return presentedSerial >= serial || stopping; });
+    framePresented.wait(lock, [serial] { return presentedSerial >= serial || stopping || closePosted; });
 }
+
+
 
 }  // namespace host
