@@ -111,9 +111,10 @@ class Run:
         return "\n    ".join(parts)
 
 
-def run_showcase(binary, script, folder, ini=None, prepare=None, paced=True):
-    """Runs showcase in folder. Paced, a pass lasts longer than a step of the script, so that a wait of
-    N frames is N passes exactly; unpaced, many passes may run between two steps."""
+def run_showcase(binary, script, folder, ini=None, prepare=None, paced=True, arguments=()):
+    """Runs showcase in folder with the script of scripts/ (or the one at a full path). Paced, a pass
+    lasts longer than a step of the script, so that a wait of N frames is N passes exactly; unpaced,
+    many passes may run between two steps."""
     if ini is not None:
         with open(os.path.join(folder, "tandrel.ini"), "wb") as file:
             file.write(ini)
@@ -124,7 +125,7 @@ def run_showcase(binary, script, folder, ini=None, prepare=None, paced=True):
     for name in ("TANDREL_SCREENSHOT", "TANDREL_MOUSE", "TANDREL_WINDOWS", "TANDREL_LFB"):
         environment.pop(name, None)
     try:
-        done = subprocess.run([binary], cwd=folder, env=environment, capture_output=True,
+        done = subprocess.run([binary, *arguments], cwd=folder, env=environment, capture_output=True,
                               timeout=RUN_TIMEOUT_SECONDS)
     except subprocess.TimeoutExpired as timeout:
         raise CaseFailed(f"showcase did not end within {RUN_TIMEOUT_SECONDS} s with script {script}; "
@@ -132,6 +133,16 @@ def run_showcase(binary, script, folder, ini=None, prepare=None, paced=True):
     run = Run(folder, done.returncode, done.stdout, done.stderr)
     RUNS.append(run)
     return run
+
+
+def script_from_template(name, folder, **values):
+    """The script of scripts/ with its {name} fields filled in, written into folder; its path."""
+    with open(os.path.join(SCRIPTS, name)) as file:
+        text = file.read().format(**values)
+    path = os.path.join(folder, name)
+    with open(path, "w") as file:
+        file.write(text)
+    return path
 
 
 def ends_with_console_line(console, text):
@@ -173,6 +184,11 @@ def lit_colour(picture, box):
     colours = [entry for entry in picture.crop(box).getcolors(1 << 16) if entry[1] != (0, 0, 0)]
     check(colours, f"no lit pixel in {box}")
     return max(colours)[1]
+
+
+def six_bit_to_eight(component):
+    """The display's widening of a 6-bit DAC component, from the BMP's (component * 4)."""
+    return (component // 4 * 255 + 31) // 63
 
 
 def check_same_view(a, b, what):
@@ -300,6 +316,243 @@ def right_alt(binary, folder):
     check_same_view(down, left_alt, "left Alt held")
 
 
+# --- The mouse, the status panel and the trail --------------------------------------------------------
+
+def dac_colour(red, green, blue):
+    """A colour of the 6-bit DAC as the display shows it."""
+    return tuple(six_bit_to_eight(component * 4) for component in (red, green, blue))
+
+
+# The framework palette's signal colours (GetMaxColor - 4 to GetMaxColor) and its white (GetMaxColor - 5).
+YELLOW, LIGHT_RED, GREEN, BLUE = dac_colour(63, 63, 0), dac_colour(63, 20, 20), dac_colour(0, 63, 0), dac_colour(15, 15, 63)
+WHITE = dac_colour(63, 63, 63)
+BLACK = (0, 0, 0)
+PATTERN_GREY = dac_colour(127 * 63 // 250, 127 * 63 // 250, 127 * 63 // 250)  # GetMaxColor div 2 on the ramp
+LABEL_GREY = dac_colour(63 * 63 // 250, 63 * 63 // 250, 63 * 63 // 250)  # GetMaxColor div 4
+# The view at the bottom of the 2000 x 2000 virtual screen: the information panel's top (GetMaxY - 40)
+# on the display.
+VIEW_AT_BOTTOM = 2000 - DISPLAY_HEIGHT
+PANEL_TOP = 1999 - 40 - VIEW_AT_BOTTOM
+# Boxes of the keyboard picture, (x, y, half width, half height) from the panel's key table, in the
+# order of the key numbers.
+KEY_BOXES = [(18, 20, 2, 1), (14, 25, 1, 2), (19, 25, 1, 2), (8, 5, 1, 2), (13, 5, 1, 2),
+             (18, 5, 1, 2), (4, 13, 3, 2), (6, 24, 1, 1), (1, 24, 1, 1), (2, 20, 2, 1)]
+CAPS_LOCK_KEY, LEFT_SHIFT_KEY = 4, 9
+# Colours a text of the paint trail or a random line has more than a few pixels of; the trail's
+# points have consecutive colours, so a colour of the trail is on one point (or two that round alike).
+MANY_PIXELS = 20
+
+
+def panel_left(binary):
+    """The status panel's left x: 5 right of the core's divider, which stands 20 right of the program's
+    path (8 pixels a character) and never left of 224 with 256 colours."""
+    divider = max(224, 8 * len(os.fsencode(os.path.realpath(binary))) + 20)
+    left = divider + 5
+    check(left + 134 < DISPLAY_WIDTH,
+          f"the status panel (x {left} to {left + 134}) lies right of the view at column 0: the program's "
+          f"path is too long for these cases")
+    return left
+
+
+def key_box(left, key):
+    x, y, w, h = KEY_BOXES[key]
+    cx, cy = left + 73 + x, PANEL_TOP + 10 + y
+    return cx - w, cy - h, cx + w + 1, cy + h + 1  # PIL's box: right and bottom excluded
+
+
+def box_colours(picture, box):
+    return {colour for _, colour in picture.crop(box).getcolors(1 << 16)}
+
+
+def arrow_box(picture):
+    """Bounding box of the arrow cursor's colour (the palette's yellow outside Windows)."""
+    return pictures.colour_box(picture, YELLOW, (0, 0, DISPLAY_WIDTH, DISPLAY_HEIGHT))
+
+
+@case
+def right_edge(binary, folder):
+    """Resting against the right edge, motion to the right scrolls the view by as many pixels; motion
+    back off the edge moves the cursor and scrolls nothing."""
+    run = run_showcase(binary, "right_edge.txt", folder)
+    check(run.exit_code == 0, f"exit code {run.exit_code}, not 0")
+    at_edge, pushed_50, pushed_75 = run.picture("at_edge.png"), run.picture("pushed_50.png"), run.picture("pushed_75.png")
+    off_edge = run.picture("off_edge.png")
+    for before, after, motion in ((at_edge, pushed_50, 50), (pushed_50, pushed_75, 25), (pushed_75, off_edge, 0)):
+        shift, score = pictures.best_shift(before, after, 300)
+        check(score < pictures.SAME_VIEW_MISMATCH and shift == motion,
+              f"a motion of {motion} mickeys {'against' if motion else 'off'} the right edge scrolled the view by "
+              f"{shift} pixels ({score:.0%})")
+    resting, away = arrow_box(pushed_75), arrow_box(off_edge)
+    check(resting is not None and resting[0] == DISPLAY_WIDTH - 1 - 16,
+          f"the cursor box is not against the right edge: the arrow lies in {resting}")
+    check(away is not None and away[0] == resting[0] - 200,
+          f"200 mickeys to the left moved the cursor from {resting} to {away}")
+
+
+@case
+def exit_button(binary, folder):
+    """A click on the status panel's exit button: "Nyra: user exit." and the normal report, exit code 0,
+    no rr.bmp; over the button the cursor is the white cross."""
+    left = panel_left(binary)
+    # From the left end of the bottom line (y 463) to the cursor box at (P + 106, 443): its inner square
+    # lies inside the button from (P + 99, T) to (P + 129, T + 20).
+    script = script_from_template("exit_button.txt", folder, button_dx=left + 106)
+    run = run_showcase(binary, script, folder)
+    check(run.exit_code == 0, f"exit code {run.exit_code}, not 0")
+    over = run.picture("over_button.png")
+    x, y = left + 106, PANEL_TOP + 4
+    cross = [(x + i, y + i) for i in range(16)] + [(x + 15 - i, y + i) for i in range(16)]
+    off = [point for point in cross if over.getpixel(point) != WHITE]
+    check(not off, f"over the exit button the cursor is no white cross at ({x}, {y}): {off[:4]} are not white")
+    user_exit = b"Nyra: user exit."
+    check_halt_report(run, start_up_texts(binary, compiler_named(run)) + [user_exit])
+    check(re.search(b"\r\n\r\nAddLog: " + re.escape(user_exit) + rb"\r?\n", run.console) is not None,
+          f"the console has no 'AddLog: {user_exit.decode()}' after two empty lines: {run.console!r}")
+    check(not run.exists("rr.bmp"), "rr.bmp was written although the exit button ended the program")
+
+
+def colour_counts(picture):
+    return {colour: count for count, colour in picture.getcolors(1 << 24)}
+
+
+@case
+def trail_background(binary, folder):
+    """With "S" (and "P" to draw a wall across the head's way) the trail walks over background only:
+    nothing drawn in the earlier picture takes a trail colour later, and the head crosses the wall."""
+    run = run_showcase(binary, "trail.txt", folder, ini=b"[TandInfo]\r\nOutWaitState=0\r\n", arguments=("S", "P"))
+    check(run.exit_code == 0, f"exit code {run.exit_code}, not 0")
+    early, late = run.picture("early.png"), run.picture("late.png")
+    wall_x, wall_top, wall_bottom = 150, 100, 430
+    check(all(early.getpixel((wall_x, y)) != BLACK for y in range(wall_top, wall_bottom)),
+          f"the wall drawn with the left button held is not at x {wall_x} from y {wall_top} to {wall_bottom}")
+    early_counts, late_counts = colour_counts(early), colour_counts(late)
+    width, height = early.size
+    onto_drawing, new_trail_right = [], 0
+    for y in range(height):
+        for x in range(width):
+            before, after = early.getpixel((x, y)), late.getpixel((x, y))
+            if after == before or after == BLACK:
+                continue  # unchanged, or the tail end erased
+            trail_colour = late_counts[after] < MANY_PIXELS  # not a random line drawn meanwhile
+            if before == BLACK:
+                if trail_colour and x > wall_x + 1 and wall_top <= y < wall_bottom:
+                    new_trail_right += 1
+            elif early_counts[before] >= MANY_PIXELS and trail_colour:
+                onto_drawing.append((x, y))
+    check(not onto_drawing, f"trail colours over pixels drawn before: {len(onto_drawing)}, first at {onto_drawing[:4]}")
+    check(new_trail_right >= 20, f"the trail did not cross the wall at x {wall_x} ({new_trail_right} new pixels right of it)")
+
+
+def path_pixels(points):
+    """The pixels of the straight horizontal and vertical segments joining points."""
+    pixels = []
+    for (x1, y1), (x2, y2) in zip(points, points[1:]):
+        if x1 == x2:
+            pixels += [(x1, y) for y in range(min(y1, y2), max(y1, y2) + 1)]
+        else:
+            pixels += [(x, y1) for x in range(min(x1, x2), max(x1, x2) + 1)]
+    return pixels
+
+
+PAINT_RUNS = [
+    # (command line, whether the held button leaves the line)
+    (("-", "P"), True),
+    (("-", "p"), False),
+    ((), False),
+]
+
+
+@case
+def paint_trail(binary, folder):
+    """A second argument "P": the held left button leaves a line along the pointer's path, one poll
+    behind it; "p" or none: no line."""
+    drawn_path = path_pixels([(150, 100), (150, 400), (300, 400)])
+    after_release = path_pixels([(302, 400), (350, 400)])  # the last segment, reached after the release
+    for number, (arguments, paints) in enumerate(PAINT_RUNS):
+        subfolder = os.path.join(folder, str(number))
+        os.mkdir(subfolder)
+        run = run_showcase(binary, "paint.txt", subfolder, arguments=arguments)
+        try:
+            check(run.exit_code == 0, f"exit code {run.exit_code}, not 0")
+            painted = run.picture("painted.png")
+            lit = sum(painted.getpixel(point) != BLACK for point in drawn_path)
+            if paints:
+                check(lit == len(drawn_path), f"{len(drawn_path) - lit} of the path's {len(drawn_path)} pixels are black")
+                late = [point for point in after_release if painted.getpixel(point) != BLACK]
+                check(not late, f"a line after the button came up, at {late[:4]}")
+            else:
+                # The diagonal crosses the path once.
+                check(lit <= 3, f"{lit} of the path's {len(drawn_path)} pixels are lit")
+        except CaseFailed as failure:
+            raise CaseFailed(f"with arguments {arguments}: {failure}") from None
+
+
+@case
+def panel_layout(binary, folder):
+    """The panel at the bottom of the virtual screen: the clock, the keyboard picture, the memory figure,
+    the exit button and the closing separator where the layout puts them."""
+    run = run_showcase(binary, "panel.txt", folder)
+    check(run.exit_code == 0, f"exit code {run.exit_code}, not 0")
+    shown, later = run.picture("caps_on.png"), run.picture("later.png")
+    left, top = panel_left(binary), PANEL_TOP
+    # The clock: eight opaque 8 x 16 cells from (P, T + 5), green digits, ":" in the third and sixth.
+    clock = (left, top + 5, left + 64, top + 21)
+    green = pictures.colour_box(shown, GREEN, (left - 8, top, left + 72, top + 26))
+    check(green is not None and clock[0] <= green[0] and green[2] <= clock[2] and clock[1] <= green[1] and
+          green[3] <= clock[3] and green[2] - green[0] > 56, f"the clock's green is at {green}, not inside {clock}")
+    cell = lambda picture, n: picture.crop((left + 8 * n, top + 5, left + 8 * n + 8, top + 21)).tobytes()
+    check(cell(shown, 2) == cell(shown, 5) != cell(shown, 0) and box_colours(shown, clock) <= {GREEN, BLACK},
+          "the clock does not read as hh:mm:ss in green")
+    check(any(cell(shown, n) != cell(later, n) for n in (6, 7)), "the clock's seconds did not change in 25 ticks")
+    # The keyboard picture: every key's box solid, nothing else around them.
+    keys_area = (left + 70, top + 10, left + 97, top + 40)
+    boxes = [key_box(left, key) for key in range(len(KEY_BOXES))]
+    for key, box in enumerate(boxes):
+        expected = GREEN if key == CAPS_LOCK_KEY else BLUE
+        check(box_colours(shown, box) == {expected}, f"key {key}'s box {box} is not solid {expected}")
+    extent = pictures.colour_box(shown, BLUE, keys_area)
+    expected_extent = (min(b[0] for b in boxes), min(b[1] for b in boxes), max(b[2] for b in boxes), max(b[3] for b in boxes))
+    check(extent == expected_extent, f"the keyboard picture spans {extent}, not {expected_extent}")
+    # The memory figure: a label on a bar of GetMaxColor div 4, eight pixels high around T + 30,
+    # at most "nnnnn Mb" wide, with white text.
+    bar = pictures.colour_box(shown, LABEL_GREY, (left, top + 22, left + 72, top + 40))
+    check(bar is not None and bar[:2] == (left + 5, top + 26) and bar[3] == top + 35 and 48 <= bar[2] - bar[0] <= 65,
+          f"the memory label's bar is at {bar}, not from ({left + 5}, {top + 26}) 8 lines high")
+    check(WHITE in box_colours(shown, bar), "the memory label's bar holds no white text")
+    # The exit button: a light red frame, the grey pattern inside, the caption "X" centred.
+    frame = [(x, top) for x in range(left + 99, left + 130)] + [(x, top + 20) for x in range(left + 99, left + 130)]
+    frame += [(left + 99, y) for y in range(top, top + 21)] + [(left + 129, y) for y in range(top, top + 21)]
+    off = [point for point in frame if shown.getpixel(point) != LIGHT_RED]
+    check(not off, f"the exit button's frame is not light red at {off[:4]}")
+    check(PATTERN_GREY in box_colours(shown, (left + 100, top + 1, left + 129, top + 20)),
+          "the exit button holds no pattern in GetMaxColor div 2")
+    caption = pictures.colour_box(shown, LIGHT_RED, (left + 100, top + 1, left + 129, top + 20))
+    check(caption is not None and left + 110 <= caption[0] and caption[2] <= left + 118 and top + 2 <= caption[1],
+          f"the caption's light red is at {caption}, not in the cell from ({left + 110}, {top + 2})")
+    separator = [shown.getpixel((left + 134, y)) for y in range(top, DISPLAY_HEIGHT - 5)]
+    check(all(pixel == WHITE for pixel in separator), f"no white separator at x {left + 134}")
+
+
+@case
+def panel_keys(binary, folder):
+    """The keyboard picture: not drawn while the flags stay 0; two passes after Caps Lock goes down its
+    box is light red, after it comes up green (the lock on); left Shift held lights its box."""
+    run = run_showcase(binary, "panel.txt", folder)
+    check(run.exit_code == 0, f"exit code {run.exit_code}, not 0")
+    left = panel_left(binary)
+    boxes = [key_box(left, key) for key in range(len(KEY_BOXES))]
+    check(all(box_colours(run.picture("no_keys.png"), box) == {BLACK} for box in boxes),
+          "the keyboard picture was drawn before any flag changed")
+    states = [("caps_held.png", {CAPS_LOCK_KEY: LIGHT_RED}), ("caps_on.png", {CAPS_LOCK_KEY: GREEN}),
+              ("shift_held.png", {CAPS_LOCK_KEY: GREEN, LEFT_SHIFT_KEY: LIGHT_RED}),
+              ("shift_up.png", {CAPS_LOCK_KEY: GREEN})]
+    for name, lit in states:
+        picture = run.picture(name)
+        colours = [box_colours(picture, box) for box in boxes]
+        expected = [{lit.get(key, BLUE)} for key in range(len(boxes))]
+        check(colours == expected, f"{name}: the keys show {colours}, not {expected}")
+
+
 # --- Other ends ----------------------------------------------------------------------------------------
 
 @case
@@ -389,11 +642,6 @@ def bad_mode(binary, folder):
 
 
 # --- The BMP file --------------------------------------------------------------------------------------
-
-def six_bit_to_eight(component):
-    """The display's widening of a 6-bit DAC component, from the BMP's (component * 4)."""
-    return (component // 4 * 255 + 31) // 63
-
 
 @case
 def bmp_pixels(binary, folder):
