@@ -10,6 +10,7 @@
 #include "core/log.h"
 #include "platform/graph/graph.h"
 #include "platform/pc/machine.h"
+#include "platform/rtl/exit.h"
 #include "platform/rtl/files.h"
 #include "platform/rtl/heap.h"
 
@@ -313,6 +314,19 @@ void WriteRow4(int32_t x, int32_t y) {
     }
 }
 
+// The temporary file of a Save, beside the picture.
+std::string TemporaryName(const std::string& fileName) { return fileName + ".$$$"; }
+
+// After a failure: the temporary file closed and removed, whatever became of it; its own failures go
+// unreported, the first one is the one to raise.
+void RemoveTemporary(const std::string& fileName) {
+    if (bmpFile.mode == rtl::FileMode::Output) rtl::Close(bmpFile);
+    rtl::IOResult();
+    rtl::Assign(bmpFile, TemporaryName(fileName));
+    rtl::Erase(bmpFile);
+    rtl::IOResult();
+}
+
 }  // namespace
 
 void Load(const std::string& fileName, int32_t x, int32_t y, int32_t& width, int32_t& height) {
@@ -353,7 +367,13 @@ void Save(const std::string& fileName, int32_t x, int32_t y, int32_t width, int3
     // Checked before the file is created, so that a refused call leaves an existing file as it was.
     if (!FitsCoordinates(x, RowColumns()) || !FitsCoordinates(y, height)) return AddLog(SaveRegionMessage);
 
-    rtl::Assign(bmpFile, fileName);
+    // The picture goes to a temporary file that replaces the old one only when it is complete, so that
+    // a failing write leaves the earlier picture as it was. I/O checking is off meanwhile: a failure
+    // skips the steps after it, and its code is raised once the temporary file is gone.
+    const bool checks = rtl::IOChecks();
+    rtl::SetIOChecks(false);
+    rtl::IOResult();  // an earlier unchecked failure must not be taken for this call's
+    rtl::Assign(bmpFile, TemporaryName(fileName));
     rtl::Rewrite(bmpFile, 1);
     FillHeaders(width, height);
     WriteHeaders();
@@ -369,4 +389,9 @@ void Save(const std::string& fileName, int32_t x, int32_t y, int32_t width, int3
     FreeWriteBlock();
     FreeRowImage();
     rtl::Close(bmpFile);
+    rtl::ReplaceFile(bmpFile, fileName);
+    const int code = rtl::IOResult();
+    if (code != 0) RemoveTemporary(fileName);
+    rtl::SetIOChecks(checks);
+    if (code != 0) rtl::RunError(code);
 }
