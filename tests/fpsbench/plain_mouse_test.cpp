@@ -77,6 +77,7 @@ TEST_F(PlainMouse, PointerWindowSetsBothRangesInOrder) {
 }
 
 TEST_F(PlainMouse, StateAndButtonQueriesReadTheDriver) {
+    Call(0x10, 0x0013);  // a graphics mode: in text mode the driver reports whole character cells
     pc::SetMouseButtons(2);  // the right button alone
     int32_t px = -1, py = -1;
     uint16_t buttons = 0;
