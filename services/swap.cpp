@@ -61,6 +61,32 @@ bool ReadBands(rtl::File& file, void* band, uint32_t recordSize) {
     return true;
 }
 
+std::string TemporaryName(const std::string& fileName) { return fileName + ".$$$"; }
+
+// Writes the bands to a temporary file that replaces the swap file only when it is complete, so that a
+// failing write leaves an earlier swap file as it was. I/O checking is off meanwhile: a failure skips
+// the steps after it, and its code is raised once the temporary file is gone.
+void PutAside(rtl::File& file, const std::string& fileName, void* band, uint32_t recordSize) {
+    const bool checks = rtl::IOChecks();
+    rtl::SetIOChecks(false);
+    rtl::IOResult();  // an earlier unchecked failure must not be taken for this call's
+    rtl::Assign(file, TemporaryName(fileName));
+    rtl::Rewrite(file, recordSize);
+    WriteBands(file, band);
+    rtl::Close(file);
+    rtl::ReplaceFile(file, fileName);
+    const int code = rtl::IOResult();
+    if (code != 0) {
+        if (file.mode == rtl::FileMode::Output) rtl::Close(file);
+        rtl::Assign(file, TemporaryName(fileName));
+        rtl::Erase(file);
+        rtl::IOResult();  // the removal's own failure goes unreported: the first one is raised
+    }
+    rtl::SetIOChecks(checks);
+    rtl::FreeMem(band, recordSize);
+    if (code != 0) rtl::RunError(code);
+}
+
 }  // namespace
 
 void SwapScreen(bool restore, const std::string& fileName) {
@@ -69,10 +95,7 @@ void SwapScreen(bool restore, const std::string& fileName) {
     rtl::File file;
     rtl::Assign(file, fileName);
     if (!restore) {
-        rtl::Rewrite(file, recordSize);
-        WriteBands(file, band);
-        rtl::Close(file);
-        rtl::FreeMem(band, recordSize);
+        PutAside(file, fileName, band, recordSize);
         return;
     }
     rtl::Reset(file, recordSize);
