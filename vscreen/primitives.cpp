@@ -24,8 +24,10 @@ DriverState driver;
 
 namespace {
 
-// Graph's viewport: one object for the whole run, read on every call without calling the library.
+// Graph's viewport and pen: one object each for the whole run, read on every call without calling
+// the library.
 const graph::ViewPortType& viewPort = graph::CurrentViewPort();
+const graph::PenType& pen = graph::CurrentPen();
 
 // One unsigned compare per axis: negative coordinates wrap to large values.
 bool OnPage(int32_t x, int32_t y) {
@@ -42,32 +44,65 @@ bool CutToPage(graph::SpanType& span, int32_t length, int32_t across) {
     return span.from <= span.to;
 }
 
-// Combines `count` pixels from `first`, `step` bytes apart, with `colour` by `combine` (a write mode
-// that reads the stored pixels). The mode is chosen once per span, not per pixel; rows go eight
-// pixels per 64-bit access.
-template <typename Combine>
-void CombineRun(uint8_t* first, int32_t count, int32_t step, uint8_t colour, Combine combine) {
-    if (step != 1) {
-        for (int32_t i = 0; i < count; ++i, first += step) *first = static_cast<uint8_t>(combine(*first, colour));
-        return;
+// The write modes that read the stored pixels, for spans that choose the mode once, not per pixel.
+enum class Combine { Xor, Or, And };
+
+template <Combine mode, typename Bytes>
+void CombineInto(Bytes& stored, const Bytes& colour) {
+    if constexpr (mode == Combine::Xor) stored ^= colour;
+    else if constexpr (mode == Combine::Or) stored |= colour;
+    else stored &= colour;
+}
+
+// Combines the `count` pixels of a row from `first` with `colour` by `mode`, 32 pixels at a time as
+// vectors, then the tail one by one. Built for AVX2 too where the processor has it, chosen once at
+// load time: a span of these is then as fast as a plain fill.
+using Bytes32 = uint8_t __attribute__((vector_size(32)));
+
+template <Combine mode>
+void CombineRow(uint8_t* first, int32_t count, uint8_t colour) {
+    Bytes32 wide;
+    std::memset(&wide, colour, sizeof wide);
+    for (; count >= 32; count -= 32, first += 32) {
+        Bytes32 stored;
+        std::memcpy(&stored, first, 32);
+        CombineInto<mode>(stored, wide);
+        std::memcpy(first, &stored, 32);
     }
-    const uint64_t wide = 0x0101010101010101ull * colour;
-    for (; count >= 8; count -= 8, first += 8) {
-        uint64_t stored;
-        std::memcpy(&stored, first, 8);
-        stored = combine(stored, wide);
-        std::memcpy(first, &stored, 8);
+    for (; count > 0; --count, ++first) CombineInto<mode>(*first, colour);
+}
+
+__attribute__((target_clones("avx2", "default"))) void CombineRow(uint8_t* first, int32_t count, uint8_t colour,
+                                                                    Combine mode) {
+    switch (mode) {
+        case Combine::Xor: return CombineRow<Combine::Xor>(first, count, colour);
+        case Combine::Or: return CombineRow<Combine::Or>(first, count, colour);
+        case Combine::And: return CombineRow<Combine::And>(first, count, colour);
     }
-    for (; count > 0; --count, ++first) *first = static_cast<uint8_t>(combine(*first, colour));
+}
+
+// The same down a column, `step` bytes apart.
+template <Combine mode>
+void CombineColumn(uint8_t* first, int32_t count, int32_t step, uint8_t colour) {
+    for (int32_t i = 0; i < count; ++i, first += step) CombineInto<mode>(*first, colour);
+}
+
+void CombineRun(uint8_t* first, int32_t count, int32_t step, uint8_t colour, Combine mode) {
+    if (step == 1) return CombineRow(first, count, colour, mode);
+    switch (mode) {
+        case Combine::Xor: return CombineColumn<Combine::Xor>(first, count, step, colour);
+        case Combine::Or: return CombineColumn<Combine::Or>(first, count, step, colour);
+        case Combine::And: return CombineColumn<Combine::And>(first, count, step, colour);
+    }
 }
 
 // Stores `count` pixels from `first`, `step` bytes apart, `colour` combined by `writeMode`. A mode that
 // does not read the stored pixels stores one value everywhere: a span of them is a plain fill.
 void WriteRun(uint8_t* first, int32_t count, int32_t step, uint8_t colour, uint8_t writeMode) {
     switch (writeMode) {
-        case graph::XORPut: return CombineRun(first, count, step, colour, [](uint64_t p, uint64_t c) { return p ^ c; });
-        case graph::OrPut: return CombineRun(first, count, step, colour, [](uint64_t p, uint64_t c) { return p | c; });
-        case graph::AndPut: return CombineRun(first, count, step, colour, [](uint64_t p, uint64_t c) { return p & c; });
+        case graph::XORPut: return CombineRun(first, count, step, colour, Combine::Xor);
+        case graph::OrPut: return CombineRun(first, count, step, colour, Combine::Or);
+        case graph::AndPut: return CombineRun(first, count, step, colour, Combine::And);
         default: break;
     }
     const uint8_t value = graph::ApplyWriteMode(0, colour, writeMode);
@@ -83,7 +118,7 @@ void WriteRun(uint8_t* first, int32_t count, int32_t step, uint8_t colour, uint8
 void VirtualDirectPutPixel(int16_t x, int16_t y) {
     if (!OnPage(x, y)) return;
     uint8_t* pixel = PixelAddress(x, y);
-    *pixel = graph::ApplyWriteMode(*pixel, graph::CurrentColor(), graph::CurrentWriteMode());
+    *pixel = graph::ApplyWriteMode(*pixel, pen.color, pen.writeMode);
 }
 
 // With clipping on, one unsigned compare per axis against the viewport's size; the page check after
@@ -99,7 +134,7 @@ void VirtualPutPixel(int16_t x, int16_t y, uint16_t colour) {
 }
 
 uint16_t VirtualGetPixel(int16_t x, int16_t y) {
-    const graph::ViewPortType& vp = graph::CurrentViewPort();
+    const graph::ViewPortType& vp = viewPort;
     const int32_t ax = x + vp.x1, ay = y + vp.y1;
     return OnPage(ax, ay) ? *PixelAddress(ax, ay) : 0;
 }
@@ -107,7 +142,7 @@ uint16_t VirtualGetPixel(int16_t x, int16_t y) {
 // Pixels off the page read as 0; the part on the page is copied in one loop.
 void VirtualGetScanLine(int16_t x1, int16_t x2, int16_t y, uint16_t* data) {
     if (x1 > x2) return;  // the ends are not reordered
-    const graph::ViewPortType& vp = graph::CurrentViewPort();
+    const graph::ViewPortType& vp = viewPort;
     graph::SpanType span{x1 + vp.x1, x2 + vp.x1, y + vp.y1};
     const int32_t first = span.from, count = span.to - span.from + 1;
     if (!CutToPage(span, driver.width, driver.height)) {
@@ -123,16 +158,14 @@ void VirtualGetScanLine(int16_t x1, int16_t x2, int16_t y, uint16_t* data) {
 
 void VirtualHLine(int16_t x1, int16_t x2, int16_t y) {
     graph::SpanType span;
-    if (!graph::ClipHorizontalSpan(x1, x2, y, span) || !CutToPage(span, driver.width, driver.height)) return;
-    WriteRun(PixelAddress(span.from, span.at), span.to - span.from + 1, 1, graph::CurrentColor(),
-             graph::CurrentWriteMode());
+    if (!graph::ClipSpan(viewPort, true, x1, x2, y, span) || !CutToPage(span, driver.width, driver.height)) return;
+    WriteRun(PixelAddress(span.from, span.at), span.to - span.from + 1, 1, pen.color, pen.writeMode);
 }
 
 void VirtualVLine(int16_t x, int16_t y1, int16_t y2) {
     graph::SpanType span;
-    if (!graph::ClipVerticalSpan(x, y1, y2, span) || !CutToPage(span, driver.height, driver.width)) return;
-    WriteRun(PixelAddress(span.at, span.from), span.to - span.from + 1, driver.width, graph::CurrentColor(),
-             graph::CurrentWriteMode());
+    if (!graph::ClipSpan(viewPort, false, y1, y2, x, span) || !CutToPage(span, driver.height, driver.width)) return;
+    WriteRun(PixelAddress(span.at, span.from), span.to - span.from + 1, driver.width, pen.color, pen.writeMode);
 }
 
 // Fills a span with the current fill pattern. The pattern row counts the viewport's top twice (the
@@ -141,15 +174,15 @@ void VirtualVLine(int16_t x, int16_t y1, int16_t y2) {
 // edge keeps the phase it had, as if the pixels off the page had been drawn. Always copied.
 void VirtualPatternLine(int16_t x1, int16_t x2, int16_t y) {
     graph::SpanType span;
-    if (!graph::ClipHorizontalSpan(x1, x2, y, span)) return;
+    if (!graph::ClipSpan(viewPort, true, x1, x2, y, span)) return;
     const int32_t phaseStart = span.from;
     if (!CutToPage(span, driver.width, driver.height)) return;
-    const int row = (span.at + graph::CurrentViewPort().y1) & 7;
+    const int row = (span.at + viewPort.y1) & 7;
     const uint8_t bits = graph::CurrentFillPattern()[row];
     const int phase = (span.from - phaseStart) & 7;
     uint8_t colours[8];
     for (int j = 0; j < 8; ++j)
-        colours[j] = (bits & (0x80 >> ((j + phase) & 7))) ? graph::CurrentColor() : graph::CurrentBkColor();
+        colours[j] = (bits & (0x80 >> ((j + phase) & 7))) ? pen.color : graph::CurrentBkColor();
 
     uint8_t* pixel = PixelAddress(span.from, span.at);
     int32_t count = span.to - span.from + 1;

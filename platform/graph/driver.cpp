@@ -16,20 +16,6 @@ namespace graph {
 
 namespace {
 
-// Orders the ends of a viewport-relative run, makes it absolute and, with the clip flag on, cuts it
-// to the viewport (from..to across `[low, high]`, `at` within `[atLow, atHigh]`). False when nothing
-// is left.
-bool ClipRun(SpanType& run, int32_t low, int32_t high, int32_t atLow, int32_t atHigh, int32_t offset,
-             int32_t atOffset) {
-    if (run.from > run.to) std::swap(run.from, run.to);
-    run.from += offset, run.to += offset, run.at += atOffset;
-    if (!CurrentViewPort().clip) return true;
-    if (run.at < atLow || run.at > atHigh || run.to < low || run.from > high) return false;
-    run.from = std::max(run.from, low);
-    run.to = std::min(run.to, high);
-    return true;
-}
-
 int16_t Short(int32_t value) { return static_cast<int16_t>(value); }
 
 void OwnDirectPutPixel(int16_t x, int16_t y) {
@@ -98,15 +84,11 @@ GetScanLineProc GetScanLine = OwnGetScanLine;
 SetActivePageProc SetActivePage = OwnSetActivePage;
 
 bool ClipHorizontalSpan(int16_t x1, int16_t x2, int16_t y, SpanType& span) {
-    const ViewPortType& v = CurrentViewPort();
-    span = {x1, x2, y};
-    return ClipRun(span, v.x1, v.x2, v.y1, v.y2, v.x1, v.y1);
+    return ClipSpan(CurrentViewPort(), true, x1, x2, y, span);
 }
 
 bool ClipVerticalSpan(int16_t x, int16_t y1, int16_t y2, SpanType& span) {
-    const ViewPortType& v = CurrentViewPort();
-    span = {y1, y2, x};
-    return ClipRun(span, v.y1, v.y2, v.x1, v.x2, v.y1, v.x1);
+    return ClipSpan(CurrentViewPort(), false, y1, y2, x, span);
 }
 
 DriverHooks CurrentHooks() {

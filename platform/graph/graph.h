@@ -77,9 +77,11 @@
 // Text is code page 866, drawn with the built-in 8x8 font; size n makes each font pixel an n x n block.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace graph {
 
@@ -224,6 +226,14 @@ uint8_t CurrentFillColor();
 const FillPatternType& CurrentFillPattern();  // the rows of the pattern in force (user pattern too)
 const VesaModeInfoType& VesaModeInfo();
 
+// The pen in force (the current colour and write mode, as CurrentColor and CurrentWriteMode give
+// them). It and the viewport (CurrentViewPort) are each one object for the whole run: a hook routine
+// that reads them on every pixel may keep the references and read through them without a call.
+struct PenType {
+    uint8_t color, writeMode;
+};
+const PenType& CurrentPen();
+
 // The spans of the hook routines (HLine, VLine, PatternLine): viewport-relative ends in any order in,
 // the absolute span out (`from` <= `to` along the line, `at` across it), cut to the viewport when its
 // clip flag is on. False when nothing of it is left.
@@ -232,6 +242,20 @@ struct SpanType {
 };
 bool ClipHorizontalSpan(int16_t x1, int16_t x2, int16_t y, SpanType& span);
 bool ClipVerticalSpan(int16_t x, int16_t y1, int16_t y2, SpanType& span);
+
+// The same against a viewport the caller holds (`horizontal`: an HLine's span, else a VLine's), inline
+// for hook routines that clip on every call; the two functions above are this with the current one.
+inline bool ClipSpan(const ViewPortType& v, bool horizontal, int16_t from, int16_t to, int16_t at, SpanType& span) {
+    const int32_t low = horizontal ? v.x1 : v.y1, high = horizontal ? v.x2 : v.y2;
+    const int32_t atLow = horizontal ? v.y1 : v.x1, atHigh = horizontal ? v.y2 : v.x2;
+    span = {from + low, to + low, at + atLow};
+    if (span.from > span.to) std::swap(span.from, span.to);
+    if (!v.clip) return true;
+    if (span.at < atLow || span.at > atHigh || span.to < low || span.from > high) return false;
+    span.from = std::max(span.from, low);
+    span.to = std::min(span.to, high);
+    return true;
+}
 
 // The write modes: the pixel that `colour` makes of the stored pixel `stored` under `writeMode`
 // (CopyPut colour, XORPut xor, OrPut or, AndPut and, NotPut not colour; other modes copy), and whether

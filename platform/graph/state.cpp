@@ -56,7 +56,7 @@ struct State {
     VesaModeInfoType modeInfo{};
     int16_t maxX = 0, maxY = 0;
     uint16_t maxColor = 0;
-    detail::Pen pen{0, CopyPut};
+    PenType pen{0, CopyPut};
     uint8_t bkColor = 0;
     LineSettingsType line{SolidLn, 0xFFFF, NormWidth};
     uint16_t fillPattern = SolidFill;
@@ -121,7 +121,11 @@ detail::ClipBox detail::DrawingClip() {
     return box;
 }
 
-detail::Pen detail::ReplacePen(Pen pen) { return std::exchange(state.pen, pen); }
+detail::Pen detail::ReplacePen(Pen pen) {
+    const Pen previous{state.pen.color, state.pen.writeMode};
+    state.pen = {pen.color, pen.writeMode};
+    return previous;
+}
 
 ViewPortType detail::ReplaceViewPort(const ViewPortType& viewPort) { return std::exchange(state.viewPort, viewPort); }
 
@@ -134,6 +138,7 @@ uint16_t detail::FillPatternNumber() { return state.fillPattern; }
 const ViewPortType& CurrentViewPort() { return state.viewPort; }
 uint8_t CurrentColor() { return state.pen.color; }
 uint8_t CurrentWriteMode() { return state.pen.writeMode; }
+const PenType& CurrentPen() { return state.pen; }
 uint8_t CurrentBkColor() { return state.bkColor; }
 uint8_t CurrentFillColor() { return state.fillColor; }
 const FillPatternType& CurrentFillPattern() { return state.fillRows; }
