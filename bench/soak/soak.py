@@ -88,6 +88,13 @@ def main():
     if samples:
         print(f"soak: resident set at start {samples[0][1]} KiB; after {WARM_UP_SECONDS} s "
               f"{low} to {high} KiB ({100 * growth:.2f} %, at most {100 * ALLOWED_GROWTH:.0f} % allowed)")
+    # Where the settled resident set rose, to tell a leak's steady climb from the allocator's one-time
+    # steps.
+    previous = None
+    for t, kib in samples:
+        if t >= WARM_UP_SECONDS and previous is not None and kib > previous:
+            print(f"soak: rose by {kib - previous} KiB at {t:.0f} s")
+        previous = kib
     if errors:
         print("soak: the program's error output:\n" + errors)
     ok = program.returncode == 0 and settled and growth <= ALLOWED_GROWTH
