@@ -8,6 +8,8 @@ Used as a module by run.py, and from the shell by the window test:
 
     pictures.py hshift BEFORE.png AFTER.png MAX   prints "SHIFT MISMATCH" (AFTER = BEFORE moved left)
     pictures.py sample PICTURE.png SCALE OUT.png  one pixel out of every SCALE x SCALE block
+    pictures.py box PICTURE.png R,G,B X1 Y1 X2 Y2 prints the box of that colour inside the box given
+                                                 ("X1 Y1 X2 Y2", right and bottom excluded; "none")
 """
 import sys
 
@@ -92,6 +94,11 @@ def main(argv):
         return 0
     if len(argv) == 5 and argv[1] == "sample":
         sample(load_rgb(argv[2]), int(argv[3])).save(argv[4])
+        return 0
+    if len(argv) == 8 and argv[1] == "box":
+        colour = tuple(int(component) for component in argv[3].split(","))
+        found = colour_box(load_rgb(argv[2]), colour, tuple(int(value) for value in argv[4:8]))
+        print(" ".join(map(str, found)) if found else "none")
         return 0
     print(__doc__, file=sys.stderr)
     return 2

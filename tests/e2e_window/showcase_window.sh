@@ -10,13 +10,22 @@
 #    view's scroll, one pixel a pass; after the key comes up the view stays where it is.
 # 3. xte presses Escape: showcase ends with exit code 0, writes "rr.bmp" (1 433 278 bytes) and the
 #    normal report to its log.
+# 4. showcase again, in a folder of its own: a click captures the pointer; xdotool's relative motion
+#    (the window's scale in host pixels a mickey) moves the framework's arrow by as many pixels;
+#    resting against the right edge, motion to the right scrolls the view by as many pixels; then the
+#    pointer goes to the left edge, down against the bottom edge (the view at the information panel)
+#    and onto the status panel's exit button, where the cursor is the white cross; a click there ends
+#    the program with exit code 0, "Nyra: user exit." and the report in the log, and no "rr.bmp".
 #
 # Needs Debian's xvfb, xdotool, xautomation, imagemagick and python3-pil (build.sh installs them).
 # Exits 0 when everything held, 1 with the reason otherwise.
 set -euo pipefail
 
 showcase=$(realpath "${1:?usage: showcase_window.sh path/to/showcase}")
-pictures=$(dirname "$(realpath "$0")")/../e2e_showcase/pictures.py
+here=$(dirname "$(realpath "$0")")
+pictures=$here/../e2e_showcase/pictures.py
+# shellcheck source=xserver.sh
+source "$here/xserver.sh"
 for tool in Xvfb xdotool xte import; do
     command -v "$tool" >/dev/null || { echo "showcase_window: $tool is missing (install xvfb, xdotool, xautomation, imagemagick)"; exit 1; }
 done
@@ -26,10 +35,10 @@ python=/usr/bin/python3
 "$python" -c 'import PIL' 2>/dev/null || { echo "showcase_window: PIL is missing (install python3-pil)"; exit 1; }
 
 work=$(mktemp -d /tmp/tandrel-showcase-window.XXXXXX)
-xvfb_pid="" program_pid=""
+program_pid=""
 cleanup() {
     [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    stop_xvfb
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -38,43 +47,18 @@ cd "$work"
 fail() {
     trap - ERR
     echo "showcase_window: FAILED: $*"
-    for f in window.out window.err tandrel.log; do [ -f "$f" ] && { echo "--- $f"; cat -A "$f"; }; done
+    for f in window.out window.err tandrel.log mouse/window.out mouse/window.err mouse/tandrel.log; do
+        [ -f "$work/$f" ] && { echo "--- $f"; cat -A "$work/$f"; }
+    done
     exit 1
 }
 trap 'fail "line $LINENO: $BASH_COMMAND"' ERR
 
-# Waits (up to $1 seconds) until the command in the remaining arguments succeeds.
-wait_for() {
-    local seconds=$1
-    shift
-    local end=$((SECONDS + seconds))
-    until "$@"; do
-        [ $SECONDS -lt $end ] || return 1
-        sleep 0.1
-    done
-}
-
-exec 3> display.txt
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp > xvfb.log 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-wait_for 10 test -s display.txt || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 display.txt)"
+start_xvfb
 
 TANDREL_DISPLAY=window "$showcase" > window.out 2> window.err &
 program_pid=$!
-
-window_id() { xdotool search --name '^showcase' 2>/dev/null | head -n1 || true; }
-window_open() { [ -n "$(window_id)" ]; }
-wait_for 15 window_open || fail "no showcase window appeared"
-wid=$(window_id)
-grep -q 'running headless' window.err && fail "the window did not open"
-wait_for 10 bash -c "xdotool search --onlyvisible --name '^showcase' >/dev/null" || fail "the window is not shown"
-
-eval "$(xdotool getwindowgeometry --shell "$wid")"  # WIDTH, HEIGHT
-scale=$((WIDTH / 640))
-[ "$scale" -ge 2 ] && [ "$WIDTH" -eq $((640 * scale)) ] && [ "$HEIGHT" -eq $((480 * scale)) ] ||
-    fail "the window is ${WIDTH}x${HEIGHT}, not 640x480 at a whole scale of at least 2"
+find_window showcase window.err
 
 # Captures the window into $1 at the display's size.
 capture() {
@@ -131,3 +115,79 @@ size=$(stat -c %s rr.bmp)
 [ "$size" -eq 1433278 ] || fail "rr.bmp has $size bytes, not 1433278"
 grep -q $'^.\{15\}\\. Tandrel: Halt\\. Zero ExitCode\\.\r$' tandrel.log || fail "tandrel.log has no normal report"
 echo "showcase_window: window ${WIDTH}x${HEIGHT} (scale $scale): the view scrolled, Escape ended it with rr.bmp written"
+
+# --- 4. The mouse ----------------------------------------------------------------------------------
+
+mkdir mouse
+cd mouse
+TANDREL_DISPLAY=window "$showcase" > window.out 2> window.err &
+program_pid=$!
+find_window showcase window.err
+wait_for 5 title_says 'click in the window to capture the mouse' || fail "the title does not say how to capture the mouse"
+wait_for 10 showing_label || fail "the second run's window does not show the 'Left Up' label at its top-left"
+click_to_capture || fail "a click did not capture the mouse"
+
+# Relative motion in mickeys, the window's scale in host pixels each, in steps the X server takes
+# whole (the pointer it moves is warped back while captured).
+move_pointer() {
+    local dx=$1 dy=$2 step_x step_y
+    while [ "$dx" -ne 0 ] || [ "$dy" -ne 0 ]; do
+        step_x=$(( dx > 100 ? 100 : (dx < -100 ? -100 : dx) ))
+        step_y=$(( dy > 100 ? 100 : (dy < -100 ? -100 : dy) ))
+        xdotool mousemove_relative -- $((step_x * scale)) $((step_y * scale))
+        dx=$((dx - step_x))
+        dy=$((dy - step_y))
+        sleep 0.05
+    done
+    sleep 0.3  # some passes, so that the cursor is drawn and presented where the pointer is
+}
+# The box "X1 Y1 X2 Y2" (right and bottom excluded) of the colour R,G,B in the capture $1, or "none".
+colour_box() { "$python" "$pictures" box "$1" "$2" "${3:-0}" "${4:-0}" "${5:-640}" "${6:-480}"; }
+yellow=255,255,0 white=255,255,255
+
+capture pointer_start.png
+read -r start_x start_y _ <<< "$(colour_box pointer_start.png $yellow)"
+[ "$start_x" != none ] || fail "no arrow cursor in the window after the click"
+move_pointer 100 60
+capture pointer_moved.png
+read -r moved_x moved_y _ <<< "$(colour_box pointer_moved.png $yellow)"
+[ "$moved_x" = $((start_x + 100)) ] && [ "$moved_y" = $((start_y + 60)) ] ||
+    fail "a motion of (100, 60) mickeys moved the arrow from ($start_x, $start_y) to ($moved_x, $moved_y)"
+
+# Just short of the right edge (the arrow's box at x 623, ScreenMaxX - 16), then onto it, then on.
+move_pointer $((620 - moved_x)) 0
+move_pointer 3 0
+capture at_edge.png
+move_pointer 50 0
+capture pushed.png
+pushed=$(shift_between at_edge.png pushed.png)
+[ "$pushed" -eq 50 ] || fail "50 mickeys against the right edge scrolled the view by $pushed pixels"
+echo "showcase_window: the arrow followed the pointer; 50 mickeys against the right edge scrolled by $pushed"
+
+# To the left edge (the view back at column 0), against the bottom edge (the view at its last line,
+# the information panel's top at display line 439), then onto the exit button as the headless case
+# does: the cursor box at (P + 106, 443), P the panel's left x.
+move_pointer -800 0
+move_pointer 0 500
+move_pointer 0 2000
+panel_left=$(cd "$here/../e2e_showcase" && "$python" -c 'import sys; import run; print(run.panel_left(sys.argv[1]))' "$showcase")
+button_x=$((panel_left + 106))
+move_pointer "$button_x" -20
+capture over_button.png
+cross=$(colour_box over_button.png $white $((panel_left + 100)) 440 $((panel_left + 130)) 475)
+[ "$cross" = "$button_x 443 $((button_x + 16)) 459" ] ||
+    fail "over the exit button the white cross is at ($cross), not from ($button_x, 443) 16 pixels square"
+xdotool mousedown 1
+sleep 0.2
+xdotool mouseup 1
+wait_for 20 bash -c "! kill -0 $program_pid 2>/dev/null" || fail "showcase did not end on the exit button"
+status=0
+wait "$program_pid" || status=$?
+program_pid=""
+[ "$status" -eq 0 ] || fail "showcase ended with exit code $status after the exit button"
+[ ! -f rr.bmp ] || fail "showcase wrote rr.bmp although the exit button ended it"
+texts=$(sed -E 's/^.{15}//; s/\r$//' tandrel.log | tail -n 3)
+# The report's empty line closes the log; $(...) drops it.
+[ "$texts" = $'Nyra: user exit.\n. Tandrel: Halt. Zero ExitCode.' ] ||
+    fail "tandrel.log does not end with 'Nyra: user exit.' and the normal report: $texts"
+echo "showcase_window: a click on the exit button ended showcase with exit code 0 and the report"
