@@ -47,48 +47,54 @@ void PlotOnce(PixelSet& pixels) {
 
 // --- Styled lines ---------------------------------------------------------------------------------
 
-// Calls `visit(x, y)` for every pixel the line style draws on the absolute line (x1, y1)-(x2, y2):
-// the 16-bit pattern runs from the line's first pixel, bit 15 first; a thick line adds the pixels on
-// either side across the line's major axis.
+// Calls `visit(x, y)` for every pixel of the absolute line (x1, y1)-(x2, y2), from the first end to
+// the second: one step along the major axis per pixel, and one across it whenever the error, started
+// at half the major length, falls below 0.
+template <typename Visit>
+void ForEachLinePixel(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Visit visit) {
+    const int32_t dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
+    const int32_t stepX = x1 < x2 ? 1 : -1, stepY = y1 < y2 ? 1 : -1;
+    const bool alongX = dx >= dy;
+    const int32_t major = alongX ? dx : dy, minor = alongX ? dy : dx;
+    // One pixel after another, the major step and the minor one as offsets.
+    const int32_t majorX = alongX ? stepX : 0, majorY = alongX ? 0 : stepY;
+    const int32_t minorX = alongX ? 0 : stepX, minorY = alongX ? stepY : 0;
+    int32_t error = major / 2, x = x1, y = y1;
+    for (int32_t i = 0; i <= major; ++i) {
+        visit(i, x, y);
+        x += majorX, y += majorY;
+        if ((error -= minor) < 0) x += minorX, y += minorY, error += major;
+    }
+}
+
+// Calls `visit(x, y)` for every pixel the line style draws on the absolute line: the 16-bit pattern
+// runs from the line's first pixel, bit 15 first; a thick line adds the pixels on either side across
+// the line's major axis.
 template <typename Visit>
 void ForEachStyledPixel(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Visit visit) {
     const uint16_t pattern = detail::LinePattern();
     const bool thick = detail::LineThickness() == ThickWidth;
-    const int32_t dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
-    const int32_t stepX = x1 < x2 ? 1 : -1, stepY = y1 < y2 ? 1 : -1;
-    const bool alongX = dx >= dy;
-    int32_t error = (alongX ? dx : dy) / 2;
-    int32_t x = x1, y = y1;
-    for (int32_t i = 0; i <= std::max(dx, dy); ++i) {
-        if (pattern & (0x8000 >> (i & 15))) {
-            visit(x, y);
-            if (thick && alongX) visit(x, y - 1), visit(x, y + 1);
-            if (thick && !alongX) visit(x - 1, y), visit(x + 1, y);
-        }
-        if (alongX) {
-            x += stepX;
-            if ((error -= dy) < 0) y += stepY, error += dx;
-        } else {
-            y += stepY;
-            if ((error -= dx) < 0) x += stepX, error += dy;
-        }
-    }
+    const bool alongX = std::abs(x2 - x1) >= std::abs(y2 - y1);
+    ForEachLinePixel(x1, y1, x2, y2, [&](int32_t i, int32_t x, int32_t y) {
+        if (!(pattern & (0x8000 >> (i & 15)))) return;
+        visit(x, y);
+        if (thick && alongX) visit(x, y - 1), visit(x, y + 1);
+        if (thick && !alongX) visit(x - 1, y), visit(x + 1, y);
+    });
 }
 
 bool SolidThinLines() { return detail::LinePattern() == 0xFFFF && detail::LineThickness() == NormWidth; }
 
-// HLine over the absolute span x1..x2 (x1 <= x2) on line y, cut to the drawing area first.
-void ClippedHLine(int32_t x1, int32_t x2, int32_t y) {
-    const ClipBox clip = detail::DrawingClip();
+// HLine over the absolute span x1..x2 (x1 <= x2) on line y, cut to the drawing area `clip` first.
+void ClippedHLine(const ClipBox& clip, int32_t x1, int32_t x2, int32_t y) {
     const ViewPortType& v = CurrentViewPort();
     x1 = std::max(x1, clip.left), x2 = std::min(x2, clip.right);
     if (y < clip.top || y > clip.bottom || x1 > x2) return;
     HLine(Short(x1 - v.x1), Short(x2 - v.x1), Short(y - v.y1));
 }
 
-// VLine over the absolute span y1..y2 (y1 <= y2) on column x, cut to the drawing area first.
-void ClippedVLine(int32_t x, int32_t y1, int32_t y2) {
-    const ClipBox clip = detail::DrawingClip();
+// VLine over the absolute span y1..y2 (y1 <= y2) on column x, cut to the drawing area `clip` first.
+void ClippedVLine(const ClipBox& clip, int32_t x, int32_t y1, int32_t y2) {
     const ViewPortType& v = CurrentViewPort();
     y1 = std::max(y1, clip.top), y2 = std::min(y2, clip.bottom);
     if (x < clip.left || x > clip.right || y1 > y2) return;
@@ -147,10 +153,19 @@ void Line(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     if (!detail::RequireOpen()) return;
     const ViewPortType& v = CurrentViewPort();
     const int32_t ax1 = x1 + v.x1, ay1 = y1 + v.y1, ax2 = x2 + v.x1, ay2 = y2 + v.y1;
-    if (SolidThinLines() && ay1 == ay2) return ClippedHLine(std::min(ax1, ax2), std::max(ax1, ax2), ay1);
-    if (SolidThinLines() && ax1 == ax2) return ClippedVLine(ax1, std::min(ay1, ay2), std::max(ay1, ay2));
     const ClipBox clip = detail::DrawingClip();
-    ForEachStyledPixel(ax1, ay1, ax2, ay2, [&](int32_t x, int32_t y) { PlotIfInside(clip, x, y); });
+    if (!SolidThinLines()) {
+        ForEachStyledPixel(ax1, ay1, ax2, ay2, [&](int32_t x, int32_t y) { PlotIfInside(clip, x, y); });
+        return;
+    }
+    if (ay1 == ay2) return ClippedHLine(clip, std::min(ax1, ax2), std::max(ax1, ax2), ay1);
+    if (ax1 == ax2) return ClippedVLine(clip, ax1, std::min(ay1, ay2), std::max(ay1, ay2));
+    // A solid thin line lies between its ends: when both are inside the drawing area, so is every pixel.
+    const DirectPutPixelProc plot = DirectPutPixel;
+    if (clip.Contains(ax1, ay1) && clip.Contains(ax2, ay2))
+        ForEachLinePixel(ax1, ay1, ax2, ay2, [plot](int32_t, int32_t x, int32_t y) { plot(Short(x), Short(y)); });
+    else
+        ForEachLinePixel(ax1, ay1, ax2, ay2, [&](int32_t, int32_t x, int32_t y) { PlotIfInside(clip, x, y); });
 }
 
 void LineTo(int16_t x, int16_t y) {
@@ -166,11 +181,12 @@ void Rectangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     if (!detail::RequireOpen()) return;
     const Corners c = AbsoluteCorners(x1, y1, x2, y2);
     if (SolidThinLines()) {
-        ClippedHLine(c.x1, c.x2, c.y1);
-        if (c.y2 > c.y1) ClippedHLine(c.x1, c.x2, c.y2);
+        const ClipBox clip = detail::DrawingClip();
+        ClippedHLine(clip, c.x1, c.x2, c.y1);
+        if (c.y2 > c.y1) ClippedHLine(clip, c.x1, c.x2, c.y2);
         if (c.y2 - c.y1 < 2) return;
-        ClippedVLine(c.x1, c.y1 + 1, c.y2 - 1);
-        if (c.x2 > c.x1) ClippedVLine(c.x2, c.y1 + 1, c.y2 - 1);
+        ClippedVLine(clip, c.x1, c.y1 + 1, c.y2 - 1);
+        if (c.x2 > c.x1) ClippedVLine(clip, c.x2, c.y1 + 1, c.y2 - 1);
         return;
     }
     PixelSet pixels;

@@ -38,22 +38,45 @@ Box TextBox(int32_t x, int32_t y, int32_t length) {
     return box;
 }
 
-// Draws the size x size block of glyph pixel (column, row) of the character at `index`.
-void DrawFontPixel(const Box& box, int32_t index, int32_t column, int32_t row, const detail::ClipBox& clip) {
+// The top-left corner (absolute) of the size x size block of glyph pixel (column, row) of the character
+// at `index`.
+struct Corner {
+    int32_t x, y;
+};
+
+Corner FontPixelCorner(const Box& box, int32_t index, int32_t column, int32_t row) {
     const int32_t size = settings.charSize;
-    int32_t left = 0, top = 0;
-    if (settings.direction == HorizDir) {
-        left = box.left + (index * GlyphSize + column) * size;
-        top = box.top + row * size;
-    } else {  // turned a quarter counter-clockwise: the text reads upwards from the box's bottom
-        left = box.left + row * size;
-        top = box.top + box.height - (index * GlyphSize + column + 1) * size;
+    if (settings.direction == HorizDir) return {box.left + (index * GlyphSize + column) * size, box.top + row * size};
+    // turned a quarter counter-clockwise: the text reads upwards from the box's bottom
+    return {box.left + row * size, box.top + box.height - (index * GlyphSize + column + 1) * size};
+}
+
+// Draws the character at `index` through the PutPixel hook, pixel block by pixel block, row by row.
+// The cell is tested against the drawing area once: a cell wholly inside needs no test per pixel.
+void DrawCharacter(const Box& box, int32_t index, const uint8_t* glyph, const detail::ClipBox& clip,
+                   const ViewPortType& v, uint16_t colour) {
+    const int32_t size = settings.charSize, cell = GlyphSize * size;
+    const Corner first = FontPixelCorner(box, index, 0, 0), last = FontPixelCorner(box, index, GlyphSize - 1, GlyphSize - 1);
+    const int32_t left = std::min(first.x, last.x), top = std::min(first.y, last.y);
+    const bool inside = clip.Contains(left, top) && clip.Contains(left + cell - 1, top + cell - 1);
+    const PutPixelProc put = PutPixel;
+    if (inside && size == 1 && settings.direction == HorizDir) {  // the common case, one call per set bit
+        const auto x0 = static_cast<int16_t>(left - v.x1), y0 = static_cast<int16_t>(top - v.y1);
+        for (int16_t row = 0; row < GlyphSize; ++row)
+            for (uint32_t bits = glyph[row], column = 0; bits != 0; bits = (bits << 1) & 0xFF, ++column)
+                if (bits & 0x80) put(static_cast<int16_t>(x0 + column), static_cast<int16_t>(y0 + row), colour);
+        return;
     }
-    const ViewPortType& v = CurrentViewPort();
-    for (int32_t y = top; y < top + size; ++y)
-        for (int32_t x = left; x < left + size; ++x)
-            if (clip.Contains(x, y))
-                PutPixel(static_cast<int16_t>(x - v.x1), static_cast<int16_t>(y - v.y1), CurrentColor());
+    for (int32_t row = 0; row < GlyphSize; ++row) {
+        const uint8_t bits = glyph[row];
+        for (int32_t column = 0; bits != 0 && column < GlyphSize; ++column) {
+            if (!(bits & (0x80 >> column))) continue;
+            const Corner c = FontPixelCorner(box, index, column, row);
+            for (int32_t y = c.y; y < c.y + size; ++y)
+                for (int32_t x = c.x; x < c.x + size; ++x)
+                    if (inside || clip.Contains(x, y)) put(static_cast<int16_t>(x - v.x1), static_cast<int16_t>(y - v.y1), colour);
+        }
+    }
 }
 
 }  // namespace
@@ -92,12 +115,10 @@ void OutTextXY(int16_t x, int16_t y, const std::string& text) {
     const ViewPortType& v = CurrentViewPort();
     const Box box = TextBox(x + v.x1, y + v.y1, static_cast<int32_t>(text.size()));
     const detail::ClipBox clip = detail::DrawingClip();
-    for (size_t index = 0; index < text.size(); ++index) {
-        const uint8_t* glyph = &Font8x8[static_cast<uint8_t>(text[index]) * GlyphSize];
-        for (int32_t row = 0; row < GlyphSize; ++row)
-            for (int32_t column = 0; column < GlyphSize; ++column)
-                if (glyph[row] & (0x80 >> column)) DrawFontPixel(box, static_cast<int32_t>(index), column, row, clip);
-    }
+    const uint16_t colour = CurrentColor();
+    for (size_t index = 0; index < text.size(); ++index)
+        DrawCharacter(box, static_cast<int32_t>(index), &Font8x8[static_cast<uint8_t>(text[index]) * GlyphSize], clip, v,
+                      colour);
 }
 
 // Moves the current point past the text only for horizontal left-justified text.
