@@ -9,6 +9,7 @@
 // helpers (strokes.cpp) and the drawing state.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <numbers>
 
@@ -51,26 +52,35 @@ bool InSweep(const Sweep& sweep, int32_t dx, int32_t dy, int32_t rx, int32_t ry)
     return fromStart <= sweep.turn + 1e-9;
 }
 
-// The point at `angle` degrees on the ellipse around (x, y), in the caller's coordinates.
-PointType PointAt(int16_t x, int16_t y, double angle, int32_t rx, int32_t ry) {
+// A point of an arc, in the caller's coordinates but wider: the ends of a large arc lie past 16 bits.
+struct ArcPoint {
+    int32_t x, y;
+};
+
+struct ArcEnds {
+    ArcPoint start, end;
+};
+
+// The point at `angle` degrees on the ellipse around (x, y).
+ArcPoint PointAt(int16_t x, int16_t y, double angle, int32_t rx, int32_t ry) {
     const double radians = angle * std::numbers::pi / 180;
-    return {static_cast<int16_t>(x + std::lround(rx * std::cos(radians))),
-            static_cast<int16_t>(y - std::lround(ry * std::sin(radians)))};
+    return {x + static_cast<int32_t>(std::lround(rx * std::cos(radians))),
+            y - static_cast<int32_t>(std::lround(ry * std::sin(radians)))};
 }
 
-// Remembers the arc for GetArcCoords and returns it.
-const ArcCoordsType& RecordArc(int16_t x, int16_t y, const Sweep& sweep, int32_t rx, int32_t ry) {
-    const PointType start = PointAt(x, y, sweep.start, rx, ry);
-    const PointType end = PointAt(x, y, sweep.start + sweep.turn, rx, ry);
-    lastArc = {x, y, start.x, start.y, end.x, end.y};
-    return lastArc;
+// Remembers the arc for GetArcCoords (in 16 bits, as BGI programs hold them) and returns its ends.
+ArcEnds RecordArc(int16_t x, int16_t y, const Sweep& sweep, int32_t rx, int32_t ry) {
+    const ArcEnds ends{PointAt(x, y, sweep.start, rx, ry), PointAt(x, y, sweep.start + sweep.turn, rx, ry)};
+    const auto narrow = [](int32_t value) { return static_cast<int16_t>(value); };
+    lastArc = {x, y, narrow(ends.start.x), narrow(ends.start.y), narrow(ends.end.x), narrow(ends.end.y)};
+    return ends;
 }
 
 // The y radius of a circular arc of `radius`, by the aspect ratio.
 int32_t AspectYRadius(uint16_t radius) {
     uint16_t xAsp, yAsp;
     GetAspectRatio(xAsp, yAsp);
-    return static_cast<int32_t>((int64_t{radius} * xAsp + yAsp / 2) / yAsp);
+    return static_cast<int32_t>(std::min<int64_t>((int64_t{radius} * xAsp + yAsp / 2) / yAsp, UINT16_MAX));
 }
 
 // The outline of the arc (absolute centre), thick as Circle: the radii one less and one more too.
@@ -93,20 +103,23 @@ void PlotInCopyMode(detail::OutlinePixels& pixels) {
 }
 
 // The rows inside the ellipse around absolute (cx, cy), cut to the sweep; a flat ellipse has none.
+// Only the part inside the drawing area is looked at, however large the radii.
 void FillWedge(int32_t cx, int32_t cy, const Sweep& sweep, int32_t rx, int32_t ry) {
     if (rx == 0 || ry == 0) return;
+    const detail::ClipBox clip = detail::DrawingClip();
     const detail::FillScope fill;
-    for (int32_t dy = -ry; dy <= ry; ++dy) {
+    for (int32_t dy = std::max(-ry, clip.top - cy); dy <= std::min(ry, clip.bottom - cy); ++dy) {
         const double across = 1 - double(dy) * dy / (double(ry) * ry);
         const auto half = static_cast<int32_t>(std::floor(rx * std::sqrt(std::max(across, 0.0)) + 1e-9));
+        const int32_t left = std::max(-half, clip.left - cx), right = std::min(half, clip.right - cx);
         if (sweep.turn >= 360) {
-            fill.FillSpan(cx - half, cx + half, cy + dy);
+            if (left <= right) fill.FillSpan(cx + left, cx + right, cy + dy);
             continue;
         }
         int32_t runStart = 0;
         bool inRun = false;
-        for (int32_t dx = -half; dx <= half + 1; ++dx) {
-            const bool inside = dx <= half && InSweep(sweep, dx, dy, rx, ry);
+        for (int32_t dx = left; dx <= right + 1; ++dx) {
+            const bool inside = dx <= right && InSweep(sweep, dx, dy, rx, ry);
             if (inside && !inRun) runStart = dx;
             if (!inside && inRun) fill.FillSpan(cx + runStart, cx + dx - 1, cy + dy);
             inRun = inside;
@@ -116,14 +129,14 @@ void FillWedge(int32_t cx, int32_t cy, const Sweep& sweep, int32_t rx, int32_t r
 
 void DrawArc(int16_t x, int16_t y, uint16_t startAngle, uint16_t endAngle, int32_t rx, int32_t ry) {
     const Sweep sweep = SweepOf(startAngle, endAngle);
-    const ArcCoordsType& arc = RecordArc(x, y, sweep, rx, ry);
+    const ArcEnds ends = RecordArc(x, y, sweep, rx, ry);
     if (rx == 0 && ry == 0) return;
     const ViewPortType& v = CurrentViewPort();
     detail::OutlinePixels pixels;
     AddArc(pixels, x + v.x1, y + v.y1, sweep, rx, ry);
     if (sweep.turn < 360) {
-        pixels.Add(arc.xStart + v.x1, arc.yStart + v.y1);
-        pixels.Add(arc.xEnd + v.x1, arc.yEnd + v.y1);
+        pixels.Add(ends.start.x + v.x1, ends.start.y + v.y1);
+        pixels.Add(ends.end.x + v.x1, ends.end.y + v.y1);
     }
     PlotInCopyMode(pixels);
 }
@@ -131,7 +144,7 @@ void DrawArc(int16_t x, int16_t y, uint16_t startAngle, uint16_t endAngle, int32
 // The wedge filled, then its arc and the two radii to the arc's ends (none for a whole turn).
 void DrawSector(int16_t x, int16_t y, uint16_t startAngle, uint16_t endAngle, int32_t rx, int32_t ry) {
     const Sweep sweep = SweepOf(startAngle, endAngle);
-    const ArcCoordsType& arc = RecordArc(x, y, sweep, rx, ry);
+    const ArcEnds ends = RecordArc(x, y, sweep, rx, ry);
     if (rx == 0 && ry == 0) return;
     const ViewPortType& v = CurrentViewPort();
     const int32_t cx = x + v.x1, cy = y + v.y1;
@@ -140,8 +153,8 @@ void DrawSector(int16_t x, int16_t y, uint16_t startAngle, uint16_t endAngle, in
     AddArc(pixels, cx, cy, sweep, rx, ry);
     if (sweep.turn < 360) {
         const bool thick = detail::LineThickness() == ThickWidth;
-        detail::AddStyledLine(pixels, cx, cy, arc.xStart + v.x1, arc.yStart + v.y1, 0xFFFF, thick);
-        detail::AddStyledLine(pixels, cx, cy, arc.xEnd + v.x1, arc.yEnd + v.y1, 0xFFFF, thick);
+        detail::AddStyledLine(pixels, cx, cy, ends.start.x + v.x1, ends.start.y + v.y1, 0xFFFF, thick);
+        detail::AddStyledLine(pixels, cx, cy, ends.end.x + v.x1, ends.end.y + v.y1, 0xFFFF, thick);
     }
     PlotInCopyMode(pixels);
 }

@@ -230,6 +230,18 @@ TEST_F(CurvesTest, ThickArcsAndSlicesAddTheRadiiOneLessAndOneMore) {
     for (int y : {99, 100, 101}) EXPECT_EQ(Pixel(315, y), Outline) << y;  // a thick radius
 }
 
+TEST_F(CurvesTest, HugeRadiiFillWhatTheViewportShowsAndNoMore) {
+    SetViewPort(100, 100, 199, 149, true);
+    PieSlice(0, 49, 0, 90, 65535);  // a quarter whose centre is the viewport's bottom left corner
+    EXPECT_EQ(PixelsOf(FillColour), Block(101, 100, 99, 49));  // the radius along the bottom, up the left
+    EXPECT_EQ(PixelsOf(Outline), Union({Block(100, 100, 1, 50), Block(100, 149, 100, 1)}));
+    SetAspectRatio(65535, 1);  // a y radius past 16 bits is held at 65535
+    Sector(0, 0, 180, 270, 60000, 60000);
+    PieSlice(0, 0, 180, 270, 60000);
+    SetAspectRatio(10000, 10000);
+    EXPECT_EQ(GraphResult(), grOk);
+}
+
 TEST_F(CurvesTest, GraphicsClosedDrawsNothingAndSaysSo) {
     CloseGraph();
     GraphResult();
