@@ -6,7 +6,6 @@
 #include "vscreen/driver.h"
 
 #include <algorithm>
-#include <cassert>
 
 #include "platform/pc/dpmi_client.h"
 #include "platform/pc/machine.h"
@@ -65,14 +64,17 @@ const uint8_t* PresentationSource(int16_t x, int16_t y, uint8_t page) {
     return driver.buffer + (int32_t{page} * driver.height + y) * driver.width + x;
 }
 
-// Moves `rows` rows of `rowBytes` (whole units) from the program's memory to `offset` of `selector`,
-// the source advancing by `sourceStride` and the destination by `destinationStride` per row. The one
-// copy routine of both builds: Unit is the width of one move.
+// Moves `rows` rows of `rowBytes` from the program's memory to `offset` of `selector`, the source
+// advancing by `sourceStride` and the destination by `destinationStride` per row: first the whole
+// units of every row as one block, then what is left of each row (less than a unit) as another. The
+// one copy routine of both builds: Unit is the width of one move. The display's lines are whole units
+// in every mode the adapter offers, so the tail is empty there.
 template <unsigned Unit>
 void MoveRows(uint16_t selector, uint32_t offset, const uint8_t* source, uint32_t rowBytes, uint32_t rows,
               uint32_t sourceStride, uint32_t destinationStride) {
-    assert(rowBytes % Unit == 0 && offset % Unit == 0);
-    pc::SegWriteRows(selector, offset, source, rowBytes, rows, sourceStride, destinationStride);
+    const uint32_t whole = rowBytes / Unit * Unit, tail = rowBytes - whole;
+    if (whole > 0) pc::SegWriteRows(selector, offset, source, whole, rows, sourceStride, destinationStride);
+    if (tail > 0) pc::SegWriteRows(selector, offset + whole, source + whole, tail, rows, sourceStride, destinationStride);
 }
 
 void SelectBank(uint16_t bank) {
@@ -90,7 +92,7 @@ PresentScreenProc PresentScreen = PresentNothing;
 // Through the 64 KB window at A0000h. Only the destination's low 16 bits advance, so it wraps within
 // the window; whenever they are 0 (at the start and after each 64 KB) the next bank is selected. The
 // rows that fit in the rest of a bank go as one block; a row that straddles two banks goes in two
-// parts. No move straddles a bank: the bytes per line are a multiple of the unit, and so is 64 KB.
+// parts. No move straddles a bank: 64 KB is a multiple of the unit.
 void PresentBanked(int16_t x, int16_t y, uint8_t page) {
     const uint8_t* source = PresentationSource(x, y, page);
     if (source == nullptr) return;

@@ -10,7 +10,7 @@
 // pixel (x, y) of page p is at byte (p * VirtualHeight + y) * VirtualWidth + x.
 //
 // The presentation moves whole units of TANDREL_PRESENT_UNIT bytes (4 in the framework's build, 8 in
-// fpsbench's); the display's bytes per scan line must be a multiple of the unit.
+// fpsbench's), then the rest of each line that is shorter than a unit.
 #pragma once
 
 #include <cstdint>
