@@ -25,15 +25,16 @@ void ForEachCirclePixel(int32_t radius, const std::function<void(int32_t, int32_
 }
 
 // One quadrant (dx, dy >= 0) of the ellipse, by the midpoint method in integers (all terms times 4
-// to keep the half steps whole): first where the slope is below 1, stepping x, then stepping y.
-void ForEachQuadrantPixel(int64_t rx, int64_t ry, const std::function<void(int32_t, int32_t)>& visit) {
+// to keep the half steps whole): first where the slope is below 1, stepping x, then stepping y. The
+// terms reach the fourth power of the radii: 128 bits hold them for radii up to 65535.
+void ForEachQuadrantPixel(__int128 rx, __int128 ry, const std::function<void(int32_t, int32_t)>& visit) {
     if (ry == 0) {  // flat: the method would stop at the centre
-        for (int32_t x = 0; x <= rx; ++x) visit(x, 0);
+        for (int32_t x = 0; x <= static_cast<int32_t>(rx); ++x) visit(x, 0);
         return;
     }
-    const int64_t rx2 = rx * rx, ry2 = ry * ry;
-    int64_t x = 0, y = ry;
-    int64_t decision = 4 * ry2 - 4 * rx2 * ry + rx2;
+    const __int128 rx2 = rx * rx, ry2 = ry * ry;
+    __int128 x = 0, y = ry;
+    __int128 decision = 4 * ry2 - 4 * rx2 * ry + rx2;
     while (ry2 * x < rx2 * y) {
         visit(static_cast<int32_t>(x), static_cast<int32_t>(y));
         ++x;
