@@ -5,8 +5,9 @@
 //
 // The driver hooks. Eight procedure variables are the whole of the library's contact with pixels:
 // DirectPutPixel, PutPixel, GetPixel, HLine, VLine, PatternLine, GetScanLine and SetActivePage. Every
-// higher operation (lines, rectangles, circles, bars, text, images, ClearDevice) draws and reads only
-// through them, so a program can replace them (the virtual screen does) and every operation follows.
+// higher operation (lines, rectangles, circles, arcs, ellipses, polygons, flood fill, bars, text,
+// images, ClearDevice) draws and reads only through them, so a program can replace them (the virtual
+// screen does) and every operation follows. The palette and the visual page touch no pixel.
 // The library's own hook routines write display memory; its own HLine, VLine and PatternLine are built
 // on DirectPutPixel, one call per pixel. A replacement keeps the value it found and may call it.
 //
