@@ -78,18 +78,32 @@ void PutImage(int16_t x, int16_t y, const void* bitmap, uint16_t op) {
     const int64_t firstRow = std::max<int64_t>(0, clip.top - top), lastRow = std::min<int64_t>(height - 1, clip.bottom - top);
     const int64_t firstColumn = std::max<int64_t>(0, clip.left - left),
                   lastColumn = std::min<int64_t>(width - 1, clip.right - left);
-    const detail::Pen callerPen = detail::ReplacePen({CurrentColor(), CurrentWriteMode()});
-    for (int64_t r = firstRow; r <= lastRow; ++r) {
-        for (int64_t c = firstColumn; c <= lastColumn; ++c) {
-            uint16_t value = 0;
-            std::memcpy(&value, bytes + HeaderBytes + 2 * (static_cast<uint64_t>(r) * width + static_cast<uint64_t>(c)), 2);
-            const auto absoluteX = static_cast<int16_t>(left + c), absoluteY = static_cast<int16_t>(top + r);
-            if (op == NormalPut) {
-                PutPixel(static_cast<int16_t>(absoluteX - v.x1), static_cast<int16_t>(absoluteY - v.y1), value);
-                continue;
+    if (firstRow > lastRow || firstColumn > lastColumn) return;
+    const uint8_t* pixels = bytes + HeaderBytes + 2 * (static_cast<uint64_t>(firstRow) * width + static_cast<uint64_t>(firstColumn));
+    const int64_t columns = lastColumn - firstColumn + 1;
+    // Viewport-relative (PutPixel) and absolute (DirectPutPixel) coordinates of the first pixel drawn.
+    const auto relativeX = static_cast<int16_t>(left + firstColumn - v.x1);
+    const auto absoluteX = static_cast<int16_t>(left + firstColumn);
+    if (op == NormalPut) {
+        const PutPixelProc put = PutPixel;
+        for (int64_t r = firstRow; r <= lastRow; ++r, pixels += 2 * width) {
+            const auto relativeY = static_cast<int16_t>(top + r - v.y1);
+            for (int64_t c = 0; c < columns; ++c) {
+                uint16_t value;
+                std::memcpy(&value, pixels + 2 * c, 2);
+                put(static_cast<int16_t>(relativeX + c), relativeY, value);
             }
+        }
+        return;
+    }
+    const detail::Pen callerPen = detail::ReplacePen({CurrentColor(), CurrentWriteMode()});
+    for (int64_t r = firstRow; r <= lastRow; ++r, pixels += 2 * width) {
+        const auto absoluteY = static_cast<int16_t>(top + r);
+        for (int64_t c = 0; c < columns; ++c) {
+            uint16_t value;
+            std::memcpy(&value, pixels + 2 * c, 2);
             detail::ReplacePen({static_cast<uint8_t>(value), static_cast<uint8_t>(op)});
-            DirectPutPixel(absoluteX, absoluteY);
+            DirectPutPixel(static_cast<int16_t>(absoluteX + c), absoluteY);
         }
     }
     detail::ReplacePen(callerPen);
