@@ -54,8 +54,8 @@ void CombineInto(Bytes& stored, const Bytes& colour) {
     else stored &= colour;
 }
 
-// Combines the `count` pixels of a row from `first` with `colour` by `mode`, 32 pixels at a time as
-// vectors, then the tail one by one. Built for AVX2 too where the processor has it, chosen once at
+// Combines the `count` pixels of a row from `first` with `colour` by `mode`, 64 pixels at a time as
+// two vectors, then 32, then the tail one by one. Built for AVX2 too where the processor has it, chosen once at
 // load time: a span of these is then as fast as a plain fill.
 using Bytes32 = uint8_t __attribute__((vector_size(32)));
 
@@ -63,11 +63,21 @@ template <Combine mode>
 void CombineRow(uint8_t* first, int32_t count, uint8_t colour) {
     Bytes32 wide;
     std::memset(&wide, colour, sizeof wide);
-    for (; count >= 32; count -= 32, first += 32) {
+    for (; count >= 64; count -= 64, first += 64) {
+        Bytes32 low, high;
+        std::memcpy(&low, first, 32);
+        std::memcpy(&high, first + 32, 32);
+        CombineInto<mode>(low, wide);
+        CombineInto<mode>(high, wide);
+        std::memcpy(first, &low, 32);
+        std::memcpy(first + 32, &high, 32);
+    }
+    if (count >= 32) {
         Bytes32 stored;
         std::memcpy(&stored, first, 32);
         CombineInto<mode>(stored, wide);
         std::memcpy(first, &stored, 32);
+        count -= 32, first += 32;
     }
     for (; count > 0; --count, ++first) CombineInto<mode>(*first, colour);
 }
@@ -118,7 +128,8 @@ void WriteRun(uint8_t* first, int32_t count, int32_t step, uint8_t colour, uint8
 void VirtualDirectPutPixel(int16_t x, int16_t y) {
     if (!OnPage(x, y)) return;
     uint8_t* pixel = PixelAddress(x, y);
-    *pixel = graph::ApplyWriteMode(*pixel, pen.color, pen.writeMode);
+    if (pen.writeMode == graph::CopyPut) *pixel = pen.color;  // lines and curves, mostly: no table
+    else *pixel = graph::ApplyWriteMode(*pixel, pen.color, pen.writeMode);
 }
 
 // With clipping on, one unsigned compare per axis against the viewport's size; the page check after
