@@ -4,7 +4,9 @@
 #include <cstdio>
 
 #include "platform/graph/graph.h"
+#include "platform/platform.h"
 #include "platform/pc/clock.h"
+#include "platform/pc/display_memory.h"
 #include "platform/pc/memory.h"
 #include "platform/rtl/args.h"
 #include "platform/rtl/console.h"
@@ -128,6 +130,9 @@ void FpsBenchProgram() {
         BrowsePages();
     else
         rtl::WriteLn("fpsbench: no mouse driver, so no browsing: measuring at once.");
+    if (!platform::ShownInWindow())  // nothing on screen says that it works for ten seconds
+        std::fprintf(stderr, "fpsbench: measuring for %u ticks (about ten seconds)%s\n", MeasuredTicks,
+                     pc::DisplayPace() > 0 ? "" : ", unpaced");
     Measure();
     CloseGraph();
     rtl::WriteLn(RateLine(Frames));

@@ -4,6 +4,7 @@
 #include "programs/fpsbench/fpsbench.h"
 
 int main(int argc, char** argv) {
+    platform::NameControls("right button: measure");
     platform::Start(argc, argv);
     FpsBenchProgram();
     rtl::Halt(0);

@@ -15,12 +15,20 @@
 #    screenshot (tandrel-0001.png) must equal the headless picture too.
 # 3. Both runs must print their console line, "     N.NN frames per second", and the window's
 #    (paced like a PCI display adapter of the mid-1990s) between 60 and 120 frames per second.
+# 4. The window as people treat it: a 320 x 200 mode opens at 4:3 (a whole scale across, the stretch
+#    down) and with TANDREL_ASPECT=0 at its own shape; a window destroyed under fpsbench
+#    (xdotool windowclose) and the X server killed under a program both end it with exit code 0,
+#    as closing the window does. The 320 x 200 program is the host tests' window probe
+#    (tests/host/window_probe_test.cpp), beside fpsbench in the build.
 #
 # Needs Debian's xvfb, xdotool, xautomation and imagemagick (build.sh installs them). Exits 0 when
 # everything matched, 1 with the reason otherwise.
 set -euo pipefail
 
+here=$(dirname "$(realpath "$0")")
 fpsbench=$(realpath "${1:?usage: run.sh path/to/fpsbench}")
+probe=$(dirname "$fpsbench")/../tests/test_host
+[ -x "$probe" ] || { echo "e2e_window: $probe (the window probe) is missing: build test_host"; exit 1; }
 for tool in Xvfb xdotool xte import compare; do
     command -v "$tool" >/dev/null || { echo "e2e_window: $tool is missing (install xvfb, xdotool, xautomation, imagemagick)"; exit 1; }
 done
@@ -28,11 +36,14 @@ done
 convert=/usr/bin/convert
 [ -x "$convert" ] || convert=$(command -v convert)
 
+# shellcheck source=xserver.sh
+source "$here/xserver.sh"
+
 work=$(mktemp -d /tmp/tandrel-e2e.XXXXXX)
-xvfb_pid="" program_pid=""
+program_pid=""
 cleanup() {
     [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    stop_xvfb
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -41,22 +52,11 @@ cd "$work"
 fail() {
     trap - ERR
     echo "e2e_window: FAILED: $*"
-    for f in headless.out window.out window.err; do [ -f "$f" ] && { echo "--- $f"; cat "$f"; }; done
+    for f in headless.out window.out window.err probe.out destroyed.out destroyed.err; do [ -f "$f" ] && { echo "--- $f"; cat "$f"; }; done
     exit 1
 }
 # A command that fails where nothing expected it says so, instead of ending the test silently.
 trap 'fail "line $LINENO: $BASH_COMMAND"' ERR
-
-# Waits (up to $1 seconds) until the command in the remaining arguments succeeds.
-wait_for() {
-    local seconds=$1
-    shift
-    local end=$((SECONDS + seconds))
-    until "$@"; do
-        [ $SECONDS -lt $end ] || return 1
-        sleep 0.1
-    done
-}
 
 # The console line: the rate right-aligned in ten characters with two decimals.
 check_rate_line() {
@@ -92,29 +92,13 @@ check_rate_line headless.out
 
 # --- 2. The window under Xvfb ----------------------------------------------------------------------
 
-exec 3> display.txt
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp > xvfb.log 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-wait_for 10 test -s display.txt || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 display.txt)"
+start_xvfb
 
 TANDREL_DISPLAY=window "$fpsbench" > window.out 2> window.err &
 program_pid=$!
-
-# (head may close the pipe before xdotool has written every match: that is no failure.)
-window_id() { xdotool search --name '^fpsbench' 2>/dev/null | head -n1 || true; }
-window_open() { [ -n "$(window_id)" ]; }
-wait_for 15 window_open || fail "no fpsbench window appeared"
-wid=$(window_id)
-grep -q 'running headless' window.err && fail "the window did not open"
-
-eval "$(xdotool getwindowgeometry --shell "$wid")"  # WIDTH, HEIGHT
-scale=$((WIDTH / 640))
-[ "$scale" -ge 2 ] && [ "$WIDTH" -eq $((640 * scale)) ] && [ "$HEIGHT" -eq $((480 * scale)) ] ||
-    fail "the window is ${WIDTH}x${HEIGHT}, not 640x480 at a whole scale of at least 2"
-
-title_says() { xdotool getwindowname "$wid" | grep -q "$1"; }
+find_window fpsbench window.err
+window_size="${WIDTH}x${HEIGHT}"
+wait_for 5 title_says 'right button: measure' || fail "the title does not name fpsbench's right button"
 wait_for 5 title_says 'click in the window to capture the mouse' || fail "the title does not say how to capture the mouse"
 
 # Waits until the window shows the headless picture $1 at the window's scale.
@@ -128,16 +112,6 @@ window_shows() {
     wait_for 10 matches
 }
 
-# Clicks into the window until the title says the mouse is captured (the window may still be mapping).
-click_to_capture() {
-    local tries
-    for tries in 1 2 3 4 5; do
-        xdotool mousemove --window "$wid" $((WIDTH / 2)) $((HEIGHT / 2)) click 1
-        wait_for 2 title_says 'mouse captured, Ctrl+F10 releases it' && return 0
-    done
-    return 1
-}
-wait_for 10 bash -c "xdotool search --onlyvisible --name '^fpsbench' >/dev/null" || fail "the window is not shown"
 click_to_capture || fail "a click did not capture the mouse"
 for _ in 1 2 3 4; do xdotool mousemove_relative -- -500 -500; sleep 0.05; done
 window_shows page0.png window-page0.png || fail "the window does not show page 0 as the headless display does"
@@ -170,5 +144,58 @@ check_rate_line window.out
 rate=$(rate_of window.out)
 awk -v r="$rate" 'BEGIN { exit !(r >= 60 && r <= 120) }' ||
     fail "the paced window run reports $rate frames per second, not 60 to 120"
-echo "e2e_window: window ${WIDTH}x${HEIGHT} (scale $scale) matched the headless pictures;" \
-     "headless $(rate_of headless.out), window $rate frames per second"
+# --- 4. The window as people treat it --------------------------------------------------------------
+
+# Starts the window probe (a 320 x 200 program that waits for a key) with the settings given.
+start_probe() {
+    env "$@" TANDREL_DISPLAY=window "$probe" --gtest_also_run_disabled_tests \
+        --gtest_filter='DISABLED_WindowProbe.*' > probe.out 2>&1 &
+    program_pid=$!
+}
+# (head may close the pipe before xdotool has written every match: that is no failure.)
+probe_id() { xdotool search --name '^tandrel-probe' 2>/dev/null | head -n1 || true; }
+probe_open() { [ -n "$(probe_id)" ]; }
+# Whether the probe's window has the size $1 x $2 at a whole scale of at least 2.
+probe_shape_is() {
+    local w=$1 h=$2
+    eval "$(xdotool getwindowgeometry --shell "$(probe_id)" 2>/dev/null)" || return 1
+    local s=$((WIDTH / w))
+    [ "$s" -ge 2 ] && [ "$WIDTH" -eq $((w * s)) ] && [ "$HEIGHT" -eq $((h * s)) ]
+}
+# Waits for the program to end and checks it ended with exit code 0.
+ends_normally() {
+    local what=$1
+    wait_for 20 bash -c "! kill -0 $program_pid 2>/dev/null" || fail "the program did not end when $what"
+    local code=0
+    wait "$program_pid" || code=$?
+    program_pid=""
+    [ "$code" -eq 0 ] || fail "the program ended with exit code $code when $what, not 0"
+}
+
+start_probe TANDREL_ASPECT=1
+wait_for 15 probe_open || fail "no window of the 320 x 200 probe appeared"
+wait_for 10 probe_shape_is 320 240 || fail "320 x 200 is shown at ${WIDTH}x${HEIGHT}, not 4:3 at a whole scale"
+aspect_size="${WIDTH}x${HEIGHT}"
+xdotool windowclose "$(probe_id)"
+ends_normally "its window was destroyed"
+
+start_probe TANDREL_ASPECT=0
+wait_for 15 probe_open || fail "no window of the square-pixel probe appeared"
+wait_for 10 probe_shape_is 320 200 || fail "with TANDREL_ASPECT=0, 320 x 200 is shown at ${WIDTH}x${HEIGHT}"
+xdotool windowclose "$(probe_id)"
+ends_normally "its square-pixel window was destroyed"
+
+TANDREL_DISPLAY=window "$fpsbench" > destroyed.out 2> destroyed.err &
+program_pid=$!
+find_window fpsbench destroyed.err
+xdotool windowclose "$wid"
+ends_normally "fpsbench's window was destroyed"
+
+start_probe TANDREL_ASPECT=1
+wait_for 15 probe_open || fail "no probe window appeared for the end of the X server"
+stop_xvfb
+ends_normally "the X server went away"
+
+echo "e2e_window: window $window_size (scale $scale) matched the headless pictures;" \
+     "headless $(rate_of headless.out), window $rate frames per second; 320 x 200 at $aspect_size;" \
+     "a destroyed window and a lost X server end the program with exit code 0"

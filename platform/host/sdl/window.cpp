@@ -64,6 +64,7 @@
 #include "platform/host/mouse_input.h"
 #include "platform/host/scaling.h"
 #include "platform/host/screenshot.h"
+#include "platform/rtl/console.h"
 #include "platform/rtl/exit.h"
 #include "platform/settings.h"
 
@@ -616,10 +617,12 @@ void ShutDownWindow() {
         framePresented.notify_all();
     }
     if (connectionLost) {
-        windowThread->detach();  // it holds still in Xlib's handler until the process ends
-        delete windowThread;
-        windowThread = nullptr;
-        return;
+        // The window thread holds still in Xlib's handler with the display locked, and the GL
+        // library's own finalizer would wait for that lock at exit: the exit chain and the reports
+        // have run, so the process ends here, with the console flushed.
+        rtl::FlushConsole();
+        std::fflush(nullptr);
+        std::_Exit(rtl::ExitCode);
     }
     windowThread->join();
     delete windowThread;
