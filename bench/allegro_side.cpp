@@ -47,6 +47,9 @@ void HLine(Surface* s, int x1, int y, int x2, int colour) { hline(s->bitmap, x1,
 void VLine(Surface* s, int x, int y1, int y2, int colour) { vline(s->bitmap, x, y1, y2, colour); }
 void Line(Surface* s, int x1, int y1, int x2, int y2, int colour) { line(s->bitmap, x1, y1, x2, y2, colour); }
 void PutPixel(Surface* s, int x, int y, int colour) { putpixel(s->bitmap, x, y, colour); }
+void Circle(Surface* s, int x, int y, int radius, int colour) { circle(s->bitmap, x, y, radius, colour); }
+void Polygon(Surface* s, int count, const int* points, int colour) { polygon(s->bitmap, count, points, colour); }
+void FloodFill(Surface* s, int x, int y, int colour) { floodfill(s->bitmap, x, y, colour); }
 
 // A mono font of one range, 0 to 255: each glyph is a FONT_GLYPH of 8 x 8 with one byte a row.
 void SetFont(const uint8_t* glyphs) {

@@ -27,6 +27,11 @@ void HLine(Surface* s, int x1, int y, int x2, int colour);
 void VLine(Surface* s, int x, int y1, int y2, int colour);
 void Line(Surface* s, int x1, int y1, int x2, int y2, int colour);
 void PutPixel(Surface* s, int x, int y, int colour);
+void Circle(Surface* s, int x, int y, int radius, int colour);
+// `points` holds x, y, x, y, ...
+void Polygon(Surface* s, int count, const int* points, int colour);
+// Fills the 4-connected area of the seed's colour around (x, y).
+void FloodFill(Surface* s, int x, int y, int colour);
 
 // A monochrome 8 x 8 font of 256 characters, 8 bytes a character, bit 7 the leftmost pixel, used by
 // TextOut (with a transparent background).

@@ -5,6 +5,7 @@
 // Before any timing every pair is drawn once by each library into the cleared buffer and the bytes
 // compared; a pair that does not draw the same bytes stops the program (exit code 1). The plain
 // memcpy and memset of the same bytes are measured too, as the floor of presenting and filling.
+// BENCH_ALLEGRO_DIFF=1 in the environment lists the first differing pixels of a failed pair.
 // Every case is repeated with the repetitions interleaved at random (ratio_reporter.h), and each ratio
 // is a time ratio, project / other: above 1 the project is slower.
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include "allegro_side.h"
 #include "machine_setup.h"
 #include "platform/pc/display_memory.h"
+#include "platform/pc/memory.h"
 #include "platform/rtl/random.h"
 #include "ratio_reporter.h"
 #include "vscreen/driver.h"
@@ -83,8 +85,9 @@ void SetUp() {
 
 // --- The cases ---------------------------------------------------------------------------------------
 
-// One drawing: `prepare` sets colour and mode outside the timing, `draw(i)` is the timed work of
-// iteration i (which varies the place, the same for every library), `pixels` the pixels it touches.
+// One drawing: `prepare` sets colour and mode (and draws a scene) outside the timing, `draw(i)` is the
+// timed work of iteration i (which varies the place, the same for every library), `pixels` the
+// pixels it touches (0: not counted).
 struct Case {
     std::string name;
     std::function<void()> prepare;
@@ -111,6 +114,42 @@ void OtherSolid() { allegro_side::SetXor(false); }
 void OtherXor() { allegro_side::SetXor(true); }
 
 int16_t Row(int i) { return static_cast<int16_t>(i % Size); }
+
+
+// A concave cross of about 2 M pixels. FillPoly draws its outline after the fill; Allegro's polygon
+// fills only, so its side adds the edges with its own line. The two libraries fill slanted edges by
+// different rules (Allegro takes in the pixels an edge passes through, FillPoly the pixel centres
+// inside and its outline), so the edges are upright and level, where the rules agree.
+const std::vector<graph::PointType> Cross = {{700, 100},   {1300, 100},  {1300, 700},  {1900, 700},
+                                                {1900, 1300}, {1300, 1300}, {1300, 1900}, {700, 1900},
+                                                {700, 1300},  {100, 1300},  {100, 700},   {700, 700}};
+std::vector<int> CrossCorners() {
+    std::vector<int> xy;
+    for (const graph::PointType& p : Cross) xy.push_back(p.x), xy.push_back(p.y);
+    return xy;
+}
+void AllegroCross(allegro_side::Surface* s) {
+    const std::vector<int> xy = CrossCorners();
+    const int corners = int(Cross.size());
+    allegro_side::Polygon(s, corners, xy.data(), Colour);
+    for (int i = 0; i < corners; ++i) {
+        const int j = (i + 1) % corners;
+        allegro_side::Line(s, xy[2 * i], xy[2 * i + 1], xy[2 * j], xy[2 * j + 1], Colour);
+    }
+}
+
+// The flood fill's scene: a square border with a disc border inside, filled between the two in
+// colours that alternate from one fill to the next, so that every fill has the whole area to do.
+constexpr uint8_t Border = 5;
+uint8_t FloodColour(int i) { return i % 2 ? Colour : Colour + 1; }
+void FloodScene() {
+    ProjectSolid();
+    graph::SetColor(Border);
+    graph::Rectangle(0, 0, 1000, 1000);
+    graph::Circle(500, 500, 400);
+    graph::SetColor(Colour);
+    allegro_side::SetXor(false);
+}
 
 std::vector<Pair> Pairs() {
     using namespace allegro_side;
@@ -169,6 +208,21 @@ std::vector<Pair> Pairs() {
           },
           RandomPoints},
          false},
+        // A full arc is a circle.
+        {{"Arc", ProjectSolid, [](int) { graph::Arc(1000, 1000, 0, 360, 900); }, 0},
+         {"Allegro/Circle", OtherSolid, [s](int) { Circle(s, 1000, 1000, 900, Colour); }, 0},
+         false},
+        {{"FillPoly", ProjectSolid, [](int) { graph::FillPoly(uint16_t(Cross.size()), Cross.data()); }, 0},
+         {"Allegro/Polygon", OtherSolid, [s](int) { AllegroCross(s); }, 0},
+         false},
+        {{"FloodFill", FloodScene,
+          [](int i) {
+              graph::SetFillStyle(graph::SolidFill, FloodColour(i));
+              graph::FloodFill(1, 1, Border);
+          },
+          0},
+         {"Allegro/FloodFill", FloodScene, [s](int i) { FloodFill(s, 1, 1, FloodColour(i)); }, 0},
+         false},
         {{"OutTextXY", ProjectSolid, [](int i) { graph::OutTextXY(10, static_cast<int16_t>(i % 1900), Text); },
           int64_t(Text.size())},
          {"Allegro/TextOut", OtherSolid, [s](int i) { TextOut(s, Text.c_str(), 10, i % 1900, Colour); },
@@ -198,6 +252,9 @@ bool SameBytes(const Pair& p) {
         std::printf("self-check %s = %s: the same %zu bytes drawn\n", p.project.name.c_str(), p.other.name.c_str(), drawn);
         return true;
     }
+    if (std::getenv("BENCH_ALLEGRO_DIFF"))
+        for (size_t i = 0, shown = 0; i < mine.size() && shown < 40; ++i)
+            if (mine[i] != theirs[i]) ++shown, std::printf("  (%zu, %zu): %d / %d\n", i % Size, i / Size, mine[i], theirs[i]);
     std::printf("self-check %s = %s: FAILED, %zu of %zu bytes differ, %zu drawn\n", p.project.name.c_str(),
                 p.other.name.c_str(), differing, mine.size(), drawn);
     return false;
@@ -213,7 +270,7 @@ void Register(const Case& c) {
             c.draw(i++);
             benchmark::ClobberMemory();
         }
-        state.SetItemsProcessed(state.iterations() * c.pixels);
+        if (c.pixels > 0) state.SetItemsProcessed(state.iterations() * c.pixels);
     });
 }
 
@@ -228,6 +285,26 @@ void RegisterFloors() {
             benchmark::ClobberMemory();
         }
         state.SetItemsProcessed(state.iterations() * ViewWidth * ViewHeight);
+    });
+    // The emulated machine's own block write of the same rows to the linear frame buffer, which the
+    // presentation's move ends in: what the presentation costs beyond it is the driver's.
+    benchmark::RegisterBenchmark("MachineRowsWrite", [](benchmark::State& state) {
+        for (auto _ : state) {
+            pc::SegWriteRows(LinearSelector(), 0, VirtualBuffer() + ViewY * Size + ViewX, ViewWidth, ViewHeight, Size,
+                             ViewWidth);
+            benchmark::ClobberMemory();
+        }
+        state.SetItemsProcessed(state.iterations() * ViewWidth * ViewHeight);
+    });
+    // A page filled row by row, one memset a row, as Bar fills it through HLine.
+    benchmark::RegisterBenchmark("MemsetPageByRows", [](benchmark::State& state) {
+        size_t bytes = Size;
+        benchmark::DoNotOptimize(bytes);
+        for (auto _ : state) {
+            for (int y = 0; y < Size; ++y) std::memset(VirtualBuffer() + size_t(y) * Size, Colour, bytes);
+            benchmark::ClobberMemory();
+        }
+        state.SetItemsProcessed(state.iterations() * Size * Size);
     });
     benchmark::RegisterBenchmark("MemsetPage", [](benchmark::State& state) {
         size_t bytes = size_t(Size) * Size;
@@ -267,6 +344,9 @@ int main(int argc, char** argv) {
         {"PresentLinear", "MemcpyRows", 1.03}, {"PresentBanked", "MemcpyRows", 1.08},
         {"Bar", "MemsetPage", 1.05},           {"HLine", "MemsetRow", 1.05},
         {"HLineThroughLine", "MemsetRow", 1.05}, {"HLineXor", "HLine", 1.5},
+        // Where the remaining cost lies: in the machine's block write, in filling row by row.
+        {"PresentLinear", "MachineRowsWrite", 0},  {"MachineRowsWrite", "MemcpyRows", 0},
+        {"Bar", "MemsetPageByRows", 0},            {"MemsetPageByRows", "MemsetPage", 0},
     };
     const std::vector<std::string> heldToFloor = {"PresentLinear", "PresentBanked", "Bar", "HLine", "HLineThroughLine",
                                                   "HLineXor"};
