@@ -19,6 +19,11 @@ struct Heap {
     uint32_t budget = 0;
     uint32_t used = 0;
     std::unordered_map<void*, uint32_t> liveBlocks;  // block -> size
+    // A program that a run-time error ended holds its blocks to the end; they go with the table, so
+    // that a leak checker at exit sees no block the table no longer knows.
+    ~Heap() {
+        for (const auto& [block, size] : liveBlocks) std::free(block);
+    }
 };
 
 // A function's own static, so that a module set up before main may already use the heap. The budget
