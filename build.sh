@@ -4,17 +4,31 @@
 #   ./build.sh run      install what is missing, build (Release), run showcase: in a window when the
 #                       host has a display, else headless with its demo script in a run folder
 #   ./build.sh fpsbench install what is missing, build, run fpsbench (arguments passed on)
-#   ./build.sh test     install what is missing, build, run every test
+#   ./build.sh test     install what is missing, build, run every test; then the unit tests and the
+#                       headless end-to-end tests again in an AddressSanitizer + UndefinedBehavior-
+#                       Sanitizer build, and every fuzz target for a short time on its corpus
+#                       (TANDREL_CI_FUZZ_SECONDS each, default 10)
+#   ./build.sh fuzz [SECONDS]  build the fuzz targets (clang, libFuzzer) and run each for SECONDS
+#                       (default 60); prints executions and findings per target
 #   ./build.sh bench    install what is missing, build, run the benchmarks
 #   ./build.sh build    install what is missing, build
 #
-# Packages come from Debian through apt-get (through sudo when not root). The build goes to build/.
+# Packages come from Debian through apt-get (through sudo when not root). The build goes to build/,
+# the sanitizer build to build-sanitize/, the fuzz targets to build-fuzz/ (findings in
+# build-fuzz/findings/TARGET/, the corpus the runs grew in build-fuzz/corpus/TARGET/).
 set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev console-setup-linux
-          libsdl2-dev libpng-dev libx11-dev liballegro4-dev xvfb xdotool xautomation imagemagick python3 python3-pil)
+          libsdl2-dev libpng-dev libx11-dev liballegro4-dev xvfb xdotool xautomation imagemagick python3 python3-pil clang libclang-rt-dev)
 BUILD_DIR=${TANDREL_BUILD_DIR:-build}
+SANITIZE_DIR=${BUILD_DIR}-sanitize
+FUZZ_DIR=${BUILD_DIR}-fuzz
+SANITIZERS="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+# What the sanitizer build leaves to the Release suite: the installed package's example, and the
+# window tests, which hold the programs to frame rates and timings, and whose graphics driver, unloaded
+# before the end, leaves a leak report that names no library to suppress it by.
+NOT_SANITIZED='^(install_example|e2e_window|e2e_showcase_window)$'
 
 install_missing_packages() {
     local missing=()
@@ -32,6 +46,58 @@ install_missing_packages() {
 build() {
     cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release >/dev/null
     cmake --build "$BUILD_DIR" -j"$(nproc)"
+}
+
+# Leaks are reported, except those inside system libraries named in the suppression file; any
+# finding fails the test.
+sanitizer_environment() {
+    export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
+    export LSAN_OPTIONS=suppressions=$(pwd)/.ci/lsan-suppressions.txt:print_suppressions=0
+    export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+}
+
+sanitized_unit_tests() {
+    sanitizer_environment
+    cmake -S . -B "$SANITIZE_DIR" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1 -g $SANITIZERS" \
+          -DCMAKE_EXE_LINKER_FLAGS="$SANITIZERS" -DTANDREL_WITH_BENCH=OFF >/dev/null
+    cmake --build "$SANITIZE_DIR" -j"$(nproc)"
+    ctest --test-dir "$SANITIZE_DIR" --output-on-failure -j"$(nproc)" -E "$NOT_SANITIZED"
+}
+
+build_fuzz_targets() {
+    cmake -S fuzz -B "$FUZZ_DIR" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build "$FUZZ_DIR" -j"$(nproc)"
+}
+
+# Runs every fuzz target for $1 seconds, as many at once as there are cores, each from its seed corpus
+# (fuzz/corpus/TARGET) and the corpus earlier runs grew; a crash or a broken property is a finding,
+# kept in $FUZZ_DIR/findings/TARGET/. Fails when any target has a finding.
+run_fuzz_targets() {
+    local seconds=$1 root targets=() t
+    root=$(pwd)
+    for t in fuzz/corpus/*/; do targets+=("$(basename "$t")"); done
+    rm -rf "$FUZZ_DIR/logs"
+    mkdir -p "$FUZZ_DIR/logs"
+    for t in "${targets[@]}"; do
+        mkdir -p "$FUZZ_DIR/corpus/$t" "$FUZZ_DIR/findings/$t"
+        while [ "$(jobs -rp | wc -l)" -ge "$(nproc)" ]; do wait -n || true; done
+        "$FUZZ_DIR/bin/fuzz_$t" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 -print_final_stats=1 \
+            -artifact_prefix="$root/$FUZZ_DIR/findings/$t/" "$root/$FUZZ_DIR/corpus/$t" "$root/fuzz/corpus/$t" \
+            > "$FUZZ_DIR/logs/$t.log" 2>&1 &
+    done
+    wait || true
+    local failed=0 runs found
+    printf '%-10s %14s %9s\n' target executions findings
+    for t in "${targets[@]}"; do
+        runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$FUZZ_DIR/logs/$t.log" | tail -1)
+        found=$(find "$FUZZ_DIR/findings/$t" -type f | wc -l)
+        printf '%-10s %14s %9s\n' "$t" "${runs:-?}" "$found"
+        if [ "$found" -gt 0 ] || [ -z "$runs" ]; then
+            failed=1
+            echo "  see $FUZZ_DIR/logs/$t.log and $FUZZ_DIR/findings/$t/" >&2
+        fi
+    done
+    return $failed
 }
 
 host_has_display() {
@@ -70,8 +136,12 @@ case "${1:-run}" in
     run)   install_missing_packages; build; shift || true; run_showcase "$@" ;;
     fpsbench) install_missing_packages; build; shift; run_fpsbench "$@" ;;
     test)  install_missing_packages; build
-           ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$(nproc)" ;;
+           ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$(nproc)"
+           sanitized_unit_tests
+           build_fuzz_targets
+           run_fuzz_targets "${TANDREL_CI_FUZZ_SECONDS:-10}" ;;
+    fuzz)  install_missing_packages; build_fuzz_targets; run_fuzz_targets "${2:-60}" ;;
     bench) install_missing_packages; build
            for b in "$BUILD_DIR"/bench/bench_*; do "$b"; done ;;
-    *) echo "usage: $0 run|fpsbench|test|bench|build" >&2; exit 2 ;;
+    *) echo "usage: $0 run|fpsbench|test|fuzz [SECONDS]|bench|build" >&2; exit 2 ;;
 esac
