@@ -29,7 +29,7 @@ uint32_t BytesInside(uint32_t offset, uint32_t count) {
     return std::min(count, DisplayMemorySize - offset);
 }
 
-void KeepPace(uint32_t bytes) {
+void KeepPace(uint64_t bytes) {
     if (pace.bytesPerSecond <= 0) return;
     const int64_t delay = PaceDelay(pace, MonotonicNanoseconds(), bytes);
     if (delay <= 0) return;
@@ -51,7 +51,7 @@ void WriteDisplayMemory(uint32_t offset, const void* source, uint32_t count) {
 void WriteDisplayMemoryRows(uint32_t offset, const uint8_t* source, uint32_t rowBytes, uint32_t rows,
                             uint32_t sourceStride, uint32_t destinationStride) {
     if (offset == 0 && rowBytes >= scanLineBytes) ++presentations;
-    KeepPace(rowBytes * rows);
+    KeepPace(uint64_t{rowBytes} * rows);
     for (uint32_t row = 0; row < rows; ++row, source += sourceStride, offset += destinationStride) {
         const uint32_t inside = BytesInside(offset, rowBytes);
         if (inside > 0) std::memcpy(memory.data() + offset, source, inside);
@@ -89,7 +89,7 @@ int64_t PaceSleptNanoseconds() { return sleptNanoseconds; }
 // A token bucket: credit grows with the time passed at the pace's rate, up to a burst's worth, and
 // each write spends its bytes. A write that overdraws sleeps until the debt is paid, unless the debt
 // is under the minimum sleep: then it is carried and a later write pays it.
-int64_t PaceDelay(PaceSchedule& schedule, int64_t nowNanoseconds, uint32_t bytes) {
+int64_t PaceDelay(PaceSchedule& schedule, int64_t nowNanoseconds, uint64_t bytes) {
     if (schedule.bytesPerSecond <= 0) return 0;
     const double burst = schedule.bytesPerSecond * PaceBurstSeconds;
     if (!schedule.started) {
@@ -100,11 +100,13 @@ int64_t PaceDelay(PaceSchedule& schedule, int64_t nowNanoseconds, uint32_t bytes
         schedule.credit = std::min(burst, schedule.credit + earned);
     }
     schedule.lastNanoseconds = std::max(schedule.lastNanoseconds, nowNanoseconds);
-    schedule.credit -= bytes;
+    schedule.credit -= static_cast<double>(bytes);
     if (schedule.credit >= 0) return 0;
     const double debtSeconds = -schedule.credit / schedule.bytesPerSecond;
     if (debtSeconds < PaceMinimumSleepSeconds) return 0;
-    return int64_t(debtSeconds * 1e9);
+    // A tiny pace with a large write could ask for more than int64 nanoseconds: saturate.
+    constexpr double longestSleep = 9.0e18;
+    return int64_t(std::min(debtSeconds * 1e9, longestSleep));
 }
 
 void ResetDisplayMemory() {

@@ -67,7 +67,7 @@ struct PaceSchedule {
 };
 // Accounts a write of `bytes` at monotonic time `nowNanoseconds`; returns how long the writer must
 // sleep (0 when the credit covers it or the debt is below the minimum sleep).
-int64_t PaceDelay(PaceSchedule& schedule, int64_t nowNanoseconds, uint32_t bytes);
+int64_t PaceDelay(PaceSchedule& schedule, int64_t nowNanoseconds, uint64_t bytes);
 
 // Power-on state: cleared memory, display start 0, count 0, pace from platform::Settings().paceBytesPerSecond
 // (0 when it is 0 or less, i.e. also when the front end has not decided yet).

@@ -76,6 +76,15 @@ TEST(PaceScheduleTest, ABurstPassesAtOnceThenWritesWaitForTheirBytes) {
     EXPECT_EQ(pc::PaceDelay(pace, 10 * Millisecond, 5'000), 5 * Millisecond);
 }
 
+TEST(PaceScheduleTest, TheDelayOfATinyPaceSaturatesInsteadOfOverflowing) {
+    pc::PaceSchedule pace;
+    pace.bytesPerSecond = 1e-6;
+    pc::PaceDelay(pace, 0, 0);
+    const int64_t delay = pc::PaceDelay(pace, 0, uint64_t{4096} * 4096 * 4096);
+    EXPECT_GT(delay, 0);
+    EXPECT_LE(delay, int64_t{9'000'000'000'000'000'000});
+}
+
 TEST(PaceScheduleTest, SmallDebtsAreCarriedUntilTheyAreWorthASleep) {
     pc::PaceSchedule pace;
     pace.bytesPerSecond = 1e6;
