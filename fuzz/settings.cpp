@@ -4,6 +4,7 @@
 // values the model reads.
 #include <cerrno>
 #include <cstdlib>
+#include <unistd.h>
 #include <optional>
 #include <string>
 #include <vector>
@@ -89,6 +90,21 @@ bool Same(const platform::HostSettings& a, const platform::HostSettings& b) {
            a.aspectCorrection == b.aspectCorrection;
 }
 
+// The process's environment becomes exactly these variables. Through an environment of its own rather
+// than setenv, which keeps every value it was ever given and would grow without end over the runs.
+void SetEnvironment(const std::vector<std::string>& texts) {
+    static std::vector<std::string> entries;
+    static std::vector<char*> environment;
+    entries.clear();
+    for (size_t v = 0; v < VariableCount; ++v) {
+        if (!texts[v].empty()) entries.push_back(std::string(Names[v]) + "=" + texts[v]);
+    }
+    environment.clear();
+    for (std::string& entry : entries) environment.push_back(entry.data());
+    environment.push_back(nullptr);
+    environ = environment.data();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -98,10 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (data[i] == 0) ++variable;
         else texts[variable] += static_cast<char>(data[i]);
     }
-    for (size_t v = 0; v < VariableCount; ++v) {
-        if (texts[v].empty()) ::unsetenv(Names[v]);
-        else ::setenv(Names[v], texts[v].c_str(), 1);
-    }
+    SetEnvironment(texts);
 
     platform::HostSettings before;
     before.heapBytes = 12345;  // a value no environment gives, to see a refusal leave it
