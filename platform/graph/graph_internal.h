@@ -48,6 +48,7 @@ ViewPortType ReplaceViewPort(const ViewPortType& viewPort);
 
 uint16_t LinePattern();    // the 16 bits of the line style in force, bit 15 first
 uint16_t LineThickness();  // NormWidth or ThickWidth
+bool SolidThinLineStyle();  // SolidLn's pattern at NormWidth: the lines that need no style per pixel
 uint16_t FillPatternNumber();
 
 // --- Outlines and fills of the curves, polygons and flood fill (strokes.cpp) -----------------------

@@ -83,7 +83,7 @@ void ForEachStyledPixel(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Visit vi
     });
 }
 
-bool SolidThinLines() { return detail::LinePattern() == 0xFFFF && detail::LineThickness() == NormWidth; }
+bool SolidThinLines() { return detail::SolidThinLineStyle(); }
 
 // HLine over the absolute span x1..x2 (x1 <= x2) on line y, cut to the drawing area `clip` first.
 void ClippedHLine(const ClipBox& clip, int32_t x1, int32_t x2, int32_t y) {

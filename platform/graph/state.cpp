@@ -131,6 +131,7 @@ ViewPortType detail::ReplaceViewPort(const ViewPortType& viewPort) { return std:
 
 uint16_t detail::LinePattern() { return state.line.pattern; }
 uint16_t detail::LineThickness() { return state.line.thickness; }
+bool detail::SolidThinLineStyle() { return state.line.pattern == 0xFFFF && state.line.thickness == NormWidth; }
 uint16_t detail::FillPatternNumber() { return state.fillPattern; }
 
 // --- State as hook routines read it ---------------------------------------------------------------
