@@ -274,57 +274,44 @@ void Register(const Case& c) {
     });
 }
 
-// The floors: the same bytes moved or filled by the C library.
-void RegisterFloors() {
-    benchmark::RegisterBenchmark("MemcpyRows", [](benchmark::State& state) {
-        size_t rowBytes = ViewWidth;  // hidden from the compiler: the C library's memcpy, as the presentation's
-        benchmark::DoNotOptimize(rowBytes);
-        for (auto _ : state) {
-            const uint8_t* row = VirtualBuffer() + ViewY * Size + ViewX;
-            for (int y = 0; y < ViewHeight; ++y, row += Size) std::memcpy(DisplayMemory() + y * rowBytes, row, rowBytes);
-            benchmark::ClobberMemory();
-        }
-        state.SetItemsProcessed(state.iterations() * ViewWidth * ViewHeight);
-    });
-    // The emulated machine's own block write of the same rows to the linear frame buffer, which the
-    // presentation's move ends in: what the presentation costs beyond it is the driver's.
-    benchmark::RegisterBenchmark("MachineRowsWrite", [](benchmark::State& state) {
-        for (auto _ : state) {
-            pc::SegWriteRows(LinearSelector(), 0, VirtualBuffer() + ViewY * Size + ViewX, ViewWidth, ViewHeight, Size,
-                             ViewWidth);
-            benchmark::ClobberMemory();
-        }
-        state.SetItemsProcessed(state.iterations() * ViewWidth * ViewHeight);
-    });
-    // A page filled row by row, one memset a row, as Bar fills it through HLine.
-    benchmark::RegisterBenchmark("MemsetPageByRows", [](benchmark::State& state) {
-        size_t bytes = Size;
-        benchmark::DoNotOptimize(bytes);
-        for (auto _ : state) {
-            for (int y = 0; y < Size; ++y) std::memset(VirtualBuffer() + size_t(y) * Size, Colour, bytes);
-            benchmark::ClobberMemory();
-        }
-        state.SetItemsProcessed(state.iterations() * Size * Size);
-    });
-    benchmark::RegisterBenchmark("MemsetPage", [](benchmark::State& state) {
-        size_t bytes = size_t(Size) * Size;
-        benchmark::DoNotOptimize(bytes);
-        for (auto _ : state) {
-            std::memset(VirtualBuffer(), Colour, bytes);
-            benchmark::ClobberMemory();
-        }
-        state.SetItemsProcessed(state.iterations() * Size * Size);
-    });
-    benchmark::RegisterBenchmark("MemsetRow", [](benchmark::State& state) {
-        size_t bytes = Size;
-        benchmark::DoNotOptimize(bytes);
-        int i = 0;
-        for (auto _ : state) {
-            std::memset(VirtualBuffer() + size_t(Row(i++)) * Size, Colour, bytes);
-            benchmark::ClobberMemory();
-        }
-        state.SetItemsProcessed(state.iterations() * Size);
-    });
+// A size the compiler cannot see, so that the floors call the C library's memcpy and memset as the
+// drawing does, not an inlined copy of a known size.
+size_t Hidden(size_t bytes) {
+    benchmark::DoNotOptimize(bytes);
+    return bytes;
+}
+
+// The floors: the same bytes moved or filled by the C library, timed through the same harness as the
+// cases (one call through a std::function per iteration), so that the harness adds alike to both.
+std::vector<Case> Floors() {
+    const int64_t view = int64_t{ViewWidth} * ViewHeight, page = int64_t{Size} * Size;
+    return {
+        {"MemcpyRows", [] {},
+         [](int) {
+             const size_t rowBytes = Hidden(ViewWidth);
+             const uint8_t* row = VirtualBuffer() + ViewY * Size + ViewX;
+             for (int y = 0; y < ViewHeight; ++y, row += Size) std::memcpy(DisplayMemory() + y * rowBytes, row, rowBytes);
+         },
+         view},
+        // The emulated machine's own block write of the same rows to the linear frame buffer, which the
+        // presentation's move ends in: what the presentation costs beyond it is the driver's.
+        {"MachineRowsWrite", [] {},
+         [](int) {
+             pc::SegWriteRows(LinearSelector(), 0, VirtualBuffer() + ViewY * Size + ViewX, ViewWidth, ViewHeight, Size,
+                              ViewWidth);
+         },
+         view},
+        // A page filled row by row, one memset a row, as Bar fills it through HLine.
+        {"MemsetPageByRows", [] {},
+         [](int) {
+             const size_t bytes = Hidden(Size);
+             for (int y = 0; y < Size; ++y) std::memset(VirtualBuffer() + size_t(y) * Size, Colour, bytes);
+         },
+         page},
+        {"MemsetPage", [] {}, [](int) { std::memset(VirtualBuffer(), Colour, Hidden(size_t(Size) * Size)); }, page},
+        {"MemsetRow", [] {}, [](int i) { std::memset(VirtualBuffer() + size_t(Row(i)) * Size, Colour, Hidden(Size)); },
+         Size},
+    };
 }
 
 }  // namespace
@@ -336,7 +323,7 @@ int main(int argc, char** argv) {
     for (const Pair& p : pairs) same = SameBytes(p) && same;
     if (!same) return 1;
 
-    RegisterFloors();
+    for (const Case& floor : Floors()) Register(floor);
     std::vector<std::string> registered;
     // The floors' targets; then every pair, at most 0.8 times Allegro's time where the floor is not
     // the measure (the presentation, the fills and the spans are held to their floors instead).

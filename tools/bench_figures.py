@@ -26,7 +26,7 @@ END = "<!-- bench figures: end -->"
 # Program, extra arguments. Shorter repetitions than the programs' defaults keep a full run to a few
 # minutes; the repetitions stay interleaved at random.
 PROGRAMS = [
-    ("bench_allegro", ["--benchmark_min_time=0.1"]),
+    ("bench_allegro", ["--benchmark_min_time=0.2"]),
     ("bench_present", ["--benchmark_min_time=0.1"]),
     ("bench_present_mmx", ["--benchmark_min_time=0.1"]),
     ("bench_drawing", ["--benchmark_min_time=0.1"]),
