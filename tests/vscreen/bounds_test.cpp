@@ -149,6 +149,22 @@ TEST_P(HooksAtTheEdges, ReadsOffThePageGiveZero) {
         }
 }
 
+// Cut at the page's left edge, a patterned span keeps the phase it started with off the page, as
+// Graph's own routine does (it draws the whole span pixel by pixel and drops those off the surface).
+TEST_P(HooksAtTheEdges, APatternSpanCutAtTheLeftEdgeKeepsItsPhase) {
+    constexpr uint8_t Bits = 0xE1, Background = 0x33;
+    FillPatternType rows;
+    rows.fill(Bits);
+    SetFillPattern(rows, Ink);
+    SetBkColor(Background);
+    graph::PatternLine(-3, 20, 100);
+    for (int x = 0; x <= 20; ++x) {
+        const bool set = Bits & (0x80 >> ((x + 3) & 7));
+        EXPECT_EQ(*Byte(x, 100, DrawnPage), set ? Ink : Background) << x;
+    }
+    EXPECT_EQ(*Byte(21, 100, DrawnPage), Stored(21, 100, DrawnPage));
+}
+
 INSTANTIATE_TEST_SUITE_P(BothHookSets, HooksAtTheEdges, ::testing::Values(HookSet::Own, HookSet::Virtual),
                          [](const auto& info) { return info.param == HookSet::Own ? "Own" : "Virtual"; });
 
