@@ -114,6 +114,7 @@ void OtherSolid() { allegro_side::SetXor(false); }
 void OtherXor() { allegro_side::SetXor(true); }
 
 int16_t Row(int i) { return static_cast<int16_t>(i % Size); }
+int16_t TextLine(int i) { return static_cast<int16_t>(10 + i % 16 * 8); }
 
 
 // A concave cross of about 2 M pixels. FillPoly draws its outline after the fill; Allegro's polygon
@@ -223,9 +224,11 @@ std::vector<Pair> Pairs() {
           0},
          {"Allegro/FloodFill", FloodScene, [s](int i) { FloodFill(s, 1, 1, FloodColour(i)); }, 0},
          false},
-        {{"OutTextXY", ProjectSolid, [](int i) { graph::OutTextXY(10, static_cast<int16_t>(i % 1900), Text); },
+        // Sixteen lines of text in turn, few enough to stay in the cache: the cost of drawing the
+        // characters, not of reaching memory (which both libraries pay alike).
+        {{"OutTextXY", ProjectSolid, [](int i) { graph::OutTextXY(10, TextLine(i), Text); },
           int64_t(Text.size())},
-         {"Allegro/TextOut", OtherSolid, [s](int i) { TextOut(s, Text.c_str(), 10, i % 1900, Colour); },
+         {"Allegro/TextOut", OtherSolid, [s](int i) { TextOut(s, Text.c_str(), 10, TextLine(i), Colour); },
           int64_t(Text.size())},
          false},
     };
