@@ -94,7 +94,6 @@ BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Save at most twice the time of the plain block write; Load is reported (it puts every pixel
-    // through the PutPixel hook).
-    return bench::RunWithRatios(argc, argv, {{"BM_Save", "BM_PlainWrite", 2.0}, {"BM_Load", "BM_PlainRead", 0}});
+    // At most twice the time of the plain block calls.
+    return bench::RunWithRatios(argc, argv, {{"BM_Save", "BM_PlainWrite", 2.0}, {"BM_Load", "BM_PlainRead", 2.0}});
 }
