@@ -1,7 +1,7 @@
-// Graph: arcs, ellipses, pie slices and sectors, and the aspect ratio that makes arcs round.
+// Graph: circles, arcs, ellipses, pie slices and sectors, and the aspect ratio that makes them round.
 //
 // An outline is the midpoint ellipse's pixels whose angle lies in the sweep, plus the two end points,
-// drawn each once in the current colour and copy mode; fills are the pixel rows inside the ellipse,
+// drawn in the current colour and copy mode; fills are the pixel rows inside the ellipse,
 // cut to the sweep, through PatternLine (HLine for SolidFill). Angles of pixels are taken on the
 // ellipse's own circle (dx / rx, dy / ry), the same angle the end points are placed at.
 //
@@ -24,7 +24,6 @@ constexpr uint16_t SquareAspect = 10000;
 struct ProgramAspect {
     bool set = false;
     uint16_t xAsp = SquareAspect, yAsp = SquareAspect;
-    uint16_t width = 0, height = 0;  // the mode it was set in
 };
 
 ArcCoordsType lastArc{};
@@ -89,15 +88,21 @@ void AddArc(detail::OutlinePixels& pixels, int32_t cx, int32_t cy, const Sweep& 
     for (int32_t k = -spread; k <= spread; ++k) {
         const int32_t kx = rx + k, ky = ry + k;
         if (kx < 0 || ky < 0 || (kx == 0 && ky == 0)) continue;
-        detail::ForEachEllipsePixel(kx, ky, [&](int32_t dx, int32_t dy) {
-            if (InSweep(sweep, dx, dy, kx, ky)) pixels.Add(cx + dx, cy + dy);
-        });
+        if (sweep.turn >= 360)
+            detail::ForEachEllipsePixel(kx, ky, [&](int32_t dx, int32_t dy) { pixels.Add(cx + dx, cy + dy); });
+        else
+            detail::ForEachEllipsePixel(kx, ky, [&](int32_t dx, int32_t dy) {
+                if (InSweep(sweep, dx, dy, kx, ky)) pixels.Add(cx + dx, cy + dy);
+            });
     }
 }
 
-// Draws the collected outline in the current colour, copy mode.
-void PlotInCopyMode(detail::OutlinePixels& pixels) {
+// Draws the outline that `add` makes in the current colour, copy mode.
+template <typename Add>
+void OutlineInCopyMode(Add add) {
     const detail::Pen callerPen = detail::ReplacePen({CurrentColor(), CopyPut});
+    detail::OutlinePixels pixels;
+    add(pixels);
     detail::PlotOnce(pixels);
     detail::ReplacePen(callerPen);
 }
@@ -132,13 +137,13 @@ void DrawArc(int16_t x, int16_t y, uint16_t startAngle, uint16_t endAngle, int32
     const ArcEnds ends = RecordArc(x, y, sweep, rx, ry);
     if (rx == 0 && ry == 0) return;
     const ViewPortType& v = CurrentViewPort();
-    detail::OutlinePixels pixels;
-    AddArc(pixels, x + v.x1, y + v.y1, sweep, rx, ry);
-    if (sweep.turn < 360) {
-        pixels.Add(ends.start.x + v.x1, ends.start.y + v.y1);
-        pixels.Add(ends.end.x + v.x1, ends.end.y + v.y1);
-    }
-    PlotInCopyMode(pixels);
+    OutlineInCopyMode([&](detail::OutlinePixels& pixels) {
+        AddArc(pixels, x + v.x1, y + v.y1, sweep, rx, ry);
+        if (sweep.turn < 360) {
+            pixels.Add(ends.start.x + v.x1, ends.start.y + v.y1);
+            pixels.Add(ends.end.x + v.x1, ends.end.y + v.y1);
+        }
+    });
 }
 
 // The wedge filled, then its arc and the two radii to the arc's ends (none for a whole turn).
@@ -149,17 +154,25 @@ void DrawSector(int16_t x, int16_t y, uint16_t startAngle, uint16_t endAngle, in
     const ViewPortType& v = CurrentViewPort();
     const int32_t cx = x + v.x1, cy = y + v.y1;
     FillWedge(cx, cy, sweep, rx, ry);
-    detail::OutlinePixels pixels;
-    AddArc(pixels, cx, cy, sweep, rx, ry);
-    if (sweep.turn < 360) {
-        const bool thick = detail::LineThickness() == ThickWidth;
-        detail::AddStyledLine(pixels, cx, cy, ends.start.x + v.x1, ends.start.y + v.y1, 0xFFFF, thick);
-        detail::AddStyledLine(pixels, cx, cy, ends.end.x + v.x1, ends.end.y + v.y1, 0xFFFF, thick);
-    }
-    PlotInCopyMode(pixels);
+    OutlineInCopyMode([&](detail::OutlinePixels& pixels) {
+        AddArc(pixels, cx, cy, sweep, rx, ry);
+        if (sweep.turn < 360) {
+            const bool thick = detail::LineThickness() == ThickWidth;
+            detail::AddStyledLine(pixels, cx, cy, ends.start.x + v.x1, ends.start.y + v.y1, 0xFFFF, thick);
+            detail::AddStyledLine(pixels, cx, cy, ends.end.x + v.x1, ends.end.y + v.y1, 0xFFFF, thick);
+        }
+    });
 }
 
 }  // namespace
+
+// A whole turn of the circular arc, without the arc's coordinates: Circle is not an arc to them.
+void Circle(int16_t x, int16_t y, uint16_t radius) {
+    if (!detail::RequireOpen() || radius == 0) return;
+    const ViewPortType& v = CurrentViewPort();
+    const int32_t yRadius = AspectYRadius(radius);
+    OutlineInCopyMode([&](detail::OutlinePixels& pixels) { AddArc(pixels, x + v.x1, y + v.y1, {0, 360}, radius, yRadius); });
+}
 
 void Arc(int16_t x, int16_t y, uint16_t startAngle, uint16_t endAngle, uint16_t radius) {
     if (!detail::RequireOpen()) return;
@@ -191,11 +204,11 @@ void Sector(int16_t x, int16_t y, uint16_t startAngle, uint16_t endAngle, uint16
 // The monitors of the time showed every mode at 4:3; the 200-, 350- and 400-line modes fill it with
 // pixels that are not square.
 void GetAspectRatio(uint16_t& xAsp, uint16_t& yAsp) {
-    const VesaModeInfoType& mode = VesaModeInfo();
-    if (programAspect.set && programAspect.width == mode.XResolution && programAspect.height == mode.YResolution) {
+    if (programAspect.set) {
         xAsp = programAspect.xAsp, yAsp = programAspect.yAsp;
         return;
     }
+    const VesaModeInfoType& mode = VesaModeInfo();
     xAsp = yAsp = SquareAspect;
     const uint32_t height = mode.YResolution, width = mode.XResolution;
     if (width == 0 || (height != 200 && height != 350 && height != 400)) return;
@@ -207,8 +220,9 @@ void SetAspectRatio(uint16_t xAsp, uint16_t yAsp) {
         detail::SetResult(grError);
         return;
     }
-    const VesaModeInfoType& mode = VesaModeInfo();
-    programAspect = {true, xAsp, yAsp, mode.XResolution, mode.YResolution};
+    programAspect = {true, xAsp, yAsp};
 }
+
+void detail::ResetAspectRatio() { programAspect = {}; }
 
 }  // namespace graph

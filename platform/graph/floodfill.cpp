@@ -3,9 +3,14 @@
 // A span fill with a stack of its own instead of recursion: take a seed, widen it along its row to
 // the border (or the drawing area's edge), fill that span, and push one seed for each run of open
 // pixels in the rows above and below it. A patterned fill leaves pixels of other colours behind, so
-// whether a pixel was filled is kept apart, one bit per pixel of the drawing area.
+// whether a pixel was filled is kept apart, one bit per pixel of the drawing area; the same bit is set
+// for a pixel of the border colour, so "open" is one clear bit and runs are found a word at a time.
+// The screen is read through GetScanLine, 64 pixels at a time and each piece once, when the fill
+// first reaches it: a pixel the fill has not reached keeps its colour until the fill reaches it.
 //
-// Owns nothing beyond one call. Calls GetPixel, the fill helpers (strokes.cpp) and the drawing state.
+// Owns nothing beyond one call. Calls GetPixel and GetScanLine, the fill helpers (strokes.cpp) and
+// the drawing state.
+#include <bit>
 #include <new>
 #include <vector>
 
@@ -15,37 +20,99 @@ namespace graph {
 
 namespace {
 
+constexpr int32_t WordBits = 64;
+
 struct Seed {
     int32_t x, y;
 };
 
-// The drawing area with the pixels filled so far, and the reads of its pixels through GetPixel.
-struct Area {
-    detail::ClipBox box;
-    int32_t width;
-    std::vector<uint64_t> filled;
-    uint8_t border;
+// The drawing area's pixels, a bit each: set where the pixel is of the border colour or filled
+// (past the area's right edge too, so that every row ends in a set bit).
+class Area {
+public:
+    Area(const detail::ClipBox& box, uint8_t border)
+        : box(box),
+          words((box.right - box.left + WordBits) / WordBits),
+          blocked(size_t(words) * (box.bottom - box.top + 1), 0),
+          read((blocked.size() + WordBits - 1) / WordBits, 0),
+          border(border),
+          origin{CurrentViewPort().x1, CurrentViewPort().y1},
+          getScanLine(GetScanLine) {}
 
-    size_t Bit(int32_t x, int32_t y) const { return size_t(y - box.top) * width + (x - box.left); }
-    bool Filled(int32_t x, int32_t y) const { return filled[Bit(x, y) / 64] >> (Bit(x, y) % 64) & 1; }
-    void MarkFilled(int32_t x, int32_t y) { filled[Bit(x, y) / 64] |= uint64_t{1} << (Bit(x, y) % 64); }
+    const detail::ClipBox& Box() const { return box; }
 
-    // Inside the area, not filled yet and not the border colour.
-    bool Open(int32_t x, int32_t y) const {
-        if (!box.Contains(x, y) || Filled(x, y)) return false;
-        const ViewPortType& v = CurrentViewPort();
-        return static_cast<uint8_t>(GetPixel(static_cast<int16_t>(x - v.x1), static_cast<int16_t>(y - v.y1))) != border;
+    bool Open(int32_t x, int32_t y) {
+        return box.Contains(x, y) && !(Word(x, y) >> Bit(x) & 1);
     }
+
+    // The first x from `x` on, at most `limit` + 1, whose bit is `set` (blocked) or clear (open).
+    int32_t Next(int32_t x, int32_t y, int32_t limit, bool set) {
+        while (x <= limit) {
+            uint64_t bits = Word(x, y) >> Bit(x);
+            if (!set) bits = ~bits & (~uint64_t{0} >> Bit(x));
+            if (bits != 0) return std::min(x + std::countr_zero(bits), limit + 1);
+            x += WordBits - Bit(x);
+        }
+        return limit + 1;
+    }
+
+    // The first x of the run of open pixels that ends at open pixel `x`.
+    int32_t RunStart(int32_t x, int32_t y) {
+        while (true) {
+            const int32_t bit = Bit(x);
+            const uint64_t below = Word(x, y) << (WordBits - 1 - bit);  // bits bit .. 0, bit on top
+            if (below != 0) return x - std::countl_zero(below) + 1;
+            if (x - bit == box.left) return box.left;
+            x -= bit + 1;
+        }
+    }
+
+    void MarkFilled(int32_t x1, int32_t x2, int32_t y) {
+        for (int32_t x = x1; x <= x2;) {
+            const int32_t bit = Bit(x), count = std::min(WordBits - bit, x2 - x + 1);
+            const uint64_t run = count == WordBits ? ~uint64_t{0} : ((uint64_t{1} << count) - 1) << bit;
+            blocked[Index(x, y)] |= run;
+            x += count;
+        }
+    }
+
+private:
+    int32_t Bit(int32_t x) const { return (x - box.left) % WordBits; }
+    size_t Index(int32_t x, int32_t y) const { return size_t(y - box.top) * words + (x - box.left) / WordBits; }
+
+    // The word holding (x, y), its 64 pixels read from the screen the first time.
+    uint64_t Word(int32_t x, int32_t y) {
+        const size_t index = Index(x, y);
+        if (!(read[index / WordBits] >> (index % WordBits) & 1)) Load(x - Bit(x), y, index);
+        return blocked[index];
+    }
+
+    void Load(int32_t first, int32_t y, size_t index) {
+        const int32_t last = std::min(first + WordBits - 1, box.right);
+        getScanLine(detail::Short(first - origin.x), detail::Short(last - origin.x), detail::Short(y - origin.y), row);
+        uint64_t bits = last - first + 1 == WordBits ? 0 : ~uint64_t{0} << (last - first + 1);
+        for (int32_t i = 0; i <= last - first; ++i)
+            bits |= uint64_t{static_cast<uint8_t>(row[i]) == border} << i;
+        blocked[index] |= bits;
+        read[index / WordBits] |= uint64_t{1} << (index % WordBits);
+    }
+
+    detail::ClipBox box;
+    int32_t words;                 // per row
+    std::vector<uint64_t> blocked;
+    std::vector<uint64_t> read;    // a bit per word of `blocked`: its pixels read
+    uint8_t border;
+    Seed origin;                   // the viewport's corner, which the hooks count from
+    GetScanLineProc getScanLine;
+    uint16_t row[WordBits];
 };
 
 // Pushes a seed for each run of open pixels of row y between x1 and x2.
-void SeedRuns(const Area& area, int32_t x1, int32_t x2, int32_t y, std::vector<Seed>& seeds) {
-    if (y < area.box.top || y > area.box.bottom) return;
-    bool inRun = false;
-    for (int32_t x = x1; x <= x2; ++x) {
-        const bool open = area.Open(x, y);
-        if (open && !inRun) seeds.push_back({x, y});
-        inRun = open;
+void SeedRuns(Area& area, int32_t x1, int32_t x2, int32_t y, std::vector<Seed>& seeds) {
+    if (y < area.Box().top || y > area.Box().bottom) return;
+    for (int32_t x = area.Next(x1, y, x2, false); x <= x2; x = area.Next(x, y, x2, false)) {
+        seeds.push_back({x, y});
+        x = area.Next(x, y, x2, true);
     }
 }
 
@@ -56,10 +123,9 @@ void Fill(Area& area, Seed start) {
         const Seed seed = seeds.back();
         seeds.pop_back();
         if (!area.Open(seed.x, seed.y)) continue;  // filled from another seed meanwhile
-        int32_t left = seed.x, right = seed.x;
-        while (area.Open(left - 1, seed.y)) --left;
-        while (area.Open(right + 1, seed.y)) ++right;
-        for (int32_t x = left; x <= right; ++x) area.MarkFilled(x, seed.y);
+        const int32_t left = area.RunStart(seed.x, seed.y);
+        const int32_t right = area.Next(seed.x, seed.y, area.Box().right, true) - 1;
+        area.MarkFilled(left, right, seed.y);
         fill.FillSpan(left, right, seed.y);
         SeedRuns(area, left, right, seed.y - 1, seeds);
         SeedRuns(area, left, right, seed.y + 1, seeds);
@@ -71,13 +137,11 @@ void Fill(Area& area, Seed start) {
 void FloodFill(int16_t x, int16_t y, uint16_t border) {
     if (!detail::RequireOpen()) return;
     const ViewPortType& v = CurrentViewPort();
-    Area area{detail::DrawingClip(), 0, {}, static_cast<uint8_t>(border)};
+    const detail::ClipBox box = detail::DrawingClip();
     const Seed seed{x + v.x1, y + v.y1};
-    if (!area.box.Contains(seed.x, seed.y)) return;
-    area.width = area.box.right - area.box.left + 1;
-    const size_t bits = size_t(area.width) * (area.box.bottom - area.box.top + 1);
+    if (!box.Contains(seed.x, seed.y) || static_cast<uint8_t>(GetPixel(x, y)) == static_cast<uint8_t>(border)) return;
     try {
-        area.filled.assign((bits + 63) / 64, 0);
+        Area area(box, static_cast<uint8_t>(border));
         Fill(area, seed);
     } catch (const std::bad_alloc&) {
         detail::SetResult(grNoFloodMem);

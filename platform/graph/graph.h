@@ -33,8 +33,9 @@
 //     pattern; bit 15 first, counted from the line's first pixel
 //   - NormWidth 1 and ThickWidth 3; a thick line is the line plus one pixel on each side across its
 //     major axis; any other width is grError
-//   - Circle ignores the line style and draws in copy mode; radius 0 draws nothing; a thick circle is
-//     the circles of radius r-1, r and r+1
+//   - Circle ignores the line style and draws in copy mode; radius 0 draws nothing; it is the full
+//     Arc of its radius (aspect ratio applied), and a thick circle is that ellipse with both radii one
+//     less, the same and one more
 //   - Bar fills only (no outline), in copy mode; EmptyFill paints the background colour
 //   - Bar3D is Bar plus Rectangle in the current colour and line style plus the depth edges; the
 //     current point does not move
@@ -48,11 +49,11 @@
 //     angles give the start point alone, an end a whole turn or more past the start the whole
 //     curve); the point at angle a is (x + rx cos a, y - ry sin a). Outlines solid, in the current
 //     colour and copy mode, thick as Circle (radii - 1, r, + 1); both radii 0 draw nothing. A full
-//     Arc is Circle. PieSlice and Arc take the y radius as radius * Xasp / Yasp. Fills go through
+//     Arc is Circle. Circle, PieSlice and Arc take the y radius as radius * Xasp / Yasp. Fills go through
 //     PatternLine (HLine for SolidFill) before the outline is drawn
 //   - GetAspectRatio: 10000 / 10000 where pixels are square; the 200-, 350- and 400-line modes are
 //     shown at 4:3, so Xasp = 10000 * 4 * height / (3 * width), Yasp = 10000. SetAspectRatio holds
-//     until a mode of another size is entered; a 0 is grError
+//     until the next InitGraph, which puts back the mode's own; a 0 is grError
 //   - DrawPoly draws its edges in the current colour, line style and write mode, each pixel once
 //     (so XORPut undoes itself), each edge's pattern from its own first point; it does not close
 //     the polygon. FillPoly closes it, fills the pixel centres inside by the even-odd rule, then

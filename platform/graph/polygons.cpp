@@ -39,27 +39,42 @@ void AddOutline(detail::OutlinePixels& pixels, const std::vector<AbsolutePoint>&
     }
 }
 
-// The x of every edge crossing row y, in order.
-void CrossingsOfRow(const std::vector<AbsolutePoint>& points, int32_t y, std::vector<double>& crossings) {
-    crossings.clear();
+// An edge that crosses rows: from its upper end `a` to its lower end `b`, counted on the rows
+// a.y .. b.y - 1.
+struct Edge {
+    AbsolutePoint a, b;
+};
+
+std::vector<Edge> CrossingEdges(const std::vector<AbsolutePoint>& points) {
+    std::vector<Edge> edges;
     for (size_t i = 0; i < points.size(); ++i) {
         const AbsolutePoint& a = points[i];
         const AbsolutePoint& b = points[(i + 1) % points.size()];
-        const int32_t top = std::min(a.y, b.y), bottom = std::max(a.y, b.y);
-        if (a.y == b.y || y < top || y >= bottom) continue;
-        crossings.push_back(a.x + double(y - a.y) * (b.x - a.x) / (b.y - a.y));
+        if (a.y != b.y) edges.push_back({a, b});
     }
-    std::sort(crossings.begin(), crossings.end());
+    return edges;
+}
+
+// The x of every edge crossing row y, in order (a row crosses few edges: insertion keeps them sorted).
+void CrossingsOfRow(const std::vector<Edge>& edges, int32_t y, std::vector<double>& crossings) {
+    crossings.clear();
+    for (const Edge& e : edges) {
+        const int32_t top = std::min(e.a.y, e.b.y), bottom = std::max(e.a.y, e.b.y);
+        if (y < top || y >= bottom) continue;
+        const double x = e.a.x + double(y - e.a.y) * (e.b.x - e.a.x) / (e.b.y - e.a.y);
+        crossings.insert(std::upper_bound(crossings.begin(), crossings.end(), x), x);
+    }
 }
 
 void FillEvenOdd(const std::vector<AbsolutePoint>& points) {
     const auto [low, high] = std::minmax_element(points.begin(), points.end(),
                                                  [](const AbsolutePoint& a, const AbsolutePoint& b) { return a.y < b.y; });
+    const std::vector<Edge> edges = CrossingEdges(points);
     const detail::ClipBox clip = detail::DrawingClip();
     const detail::FillScope fill;
     std::vector<double> crossings;
     for (int32_t y = std::max(low->y, clip.top); y <= std::min(high->y, clip.bottom); ++y) {
-        CrossingsOfRow(points, y, crossings);
+        CrossingsOfRow(edges, y, crossings);
         for (size_t i = 0; i + 1 < crossings.size(); i += 2) {
             const auto from = static_cast<int32_t>(std::ceil(crossings[i]));
             const auto to = static_cast<int32_t>(std::floor(crossings[i + 1]));
@@ -87,9 +102,9 @@ void FillPoly(uint16_t numPoints, const PointType* polyPoints) {
     if (!detail::RequireOpen() || !ValidPoints(numPoints, polyPoints)) return;
     const std::vector<AbsolutePoint> points = Absolute(numPoints, polyPoints);
     FillEvenOdd(points);
+    const detail::Pen callerPen = detail::ReplacePen({CurrentColor(), CopyPut});
     detail::OutlinePixels pixels;
     AddOutline(pixels, points, true);
-    const detail::Pen callerPen = detail::ReplacePen({CurrentColor(), CopyPut});
     detail::PlotOnce(pixels);
     detail::ReplacePen(callerPen);
 }

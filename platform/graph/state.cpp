@@ -157,6 +157,7 @@ void SetMaxCoordinates(int16_t maxX, int16_t maxY) {
 void InitGraph(int16_t& driver, int16_t& mode, const std::string& /*path: no driver files*/) {
     if (driver == Detect) driver = D8bit, mode = m640x480;
     if (state.open) CloseGraph();
+    detail::ResetAspectRatio();  // a program's own ratio was for the mode it had
     int16_t code = CheckRequest(driver, mode);
     vesa::FoundMode found{};
     if (code == grOk) {

@@ -139,7 +139,7 @@ TEST_F(ShapeHooksTest, HooksOnlyEverGetCoordinatesInsideTheSurface) {
     ASSERT_FALSE(seen.empty());
     const auto inside = [](int x, int y) { return x >= 0 && x <= 319 && y >= 0 && y <= 199; };
     for (const HookCall& call : seen) {
-        if (call.hook == "HLine" || call.hook == "PatternLine")
+        if (call.hook == "HLine" || call.hook == "PatternLine" || call.hook == "GetScanLine")
             ASSERT_TRUE(inside(call.a, call.c) && inside(call.b, call.c)) << call.hook << " " << call.a << ".." << call.b;
         else ASSERT_TRUE(inside(call.a, call.b)) << call.hook << " " << call.a << "," << call.b;
     }

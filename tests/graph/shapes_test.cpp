@@ -222,12 +222,13 @@ TEST_F(ShapesTest, ASolidRectangleIsItsFourEdges) {
 
 // --- Circles --------------------------------------------------------------------------------------
 
+// 320 x 200 is shown at 4:3 (Xasp 8333): the y radius is 30 * 0.8333 = 25.
 TEST_F(ShapesTest, CirclesIgnoreTheLineStyleAndWriteMode) {
     SetColor(7);
     Circle(160, 100, 30);
     const PointSet solid = PixelsOf(7);
-    EXPECT_TRUE(solid.count({190, 100}) && solid.count({130, 100}) && solid.count({160, 70}) &&
-                solid.count({160, 130}));
+    EXPECT_TRUE(solid.count({190, 100}) && solid.count({130, 100}) && solid.count({160, 75}) &&
+                solid.count({160, 125}));
 
     Paint(Background);
     SetColor(0x0F);
@@ -239,14 +240,55 @@ TEST_F(ShapesTest, CirclesIgnoreTheLineStyleAndWriteMode) {
     EXPECT_EQ(CurrentWriteMode(), XORPut);  // put back after the circle
 }
 
-TEST_F(ShapesTest, ThickCirclesAreTheThreeCirclesAroundTheRadius) {
+// Circle is the whole Arc of its radius, thin and thick, in square and in 4:3 pixels.
+TEST_F(ShapesTest, ACircleIsTheWholeArcOfItsRadiusWhateverTheAspectRatio) {
+    const struct {
+        int16_t mode;
+        uint16_t thickness;
+        int yRadius;  // of radius 20
+    } cases[] = {{m320x200, NormWidth, 17}, {m320x200, ThickWidth, 17}, {m640x350, ThickWidth, 15},
+                 {m640x480, NormWidth, 20}, {m640x480, ThickWidth, 20}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        SCOPED_TRACE(c.thickness);
+        Open(D8bit, c.mode);
+        SetLineStyle(SolidLn, 0, c.thickness);
+        SetColor(1);
+        Circle(100, 100, 20);
+        const PointSet circle = PixelsOf(1);
+        EXPECT_TRUE(circle.count({100, 100 - c.yRadius}) && circle.count({120, 100}));
+        ClearDevice();
+        Arc(100, 100, 0, 360, 20);
+        EXPECT_EQ(PixelsOf(1), circle);
+    }
+}
+
+// A thick circle is the ellipse with both radii one less, the same and one more.
+TEST_F(ShapesTest, ThickCirclesAreTheThreeEllipsesAroundTheRadii) {
     SetColor(1);
-    for (uint16_t r : {19, 20, 21}) Circle(100, 100, r);
+    for (int k : {-1, 0, 1}) Ellipse(100, 100, 0, 360, uint16_t(20 + k), uint16_t(17 + k));
     const PointSet three = PixelsOf(1);
     ClearDevice();
     SetLineStyle(SolidLn, 0, ThickWidth);
     Circle(100, 100, 20);
     EXPECT_EQ(PixelsOf(1), three);
+}
+
+// A program's own aspect ratio lasts until the next InitGraph, even of a mode of the same size.
+TEST_F(ShapesTest, InitGraphPutsBackTheModesOwnAspectRatio) {
+    SetAspectRatio(10000, 10000);
+    SetColor(1);
+    Circle(100, 100, 30);
+    EXPECT_EQ(Pixel(100, 70), 1);  // round at the program's square ratio
+    Open(D8bit, m320x200);
+    uint16_t xAsp = 0, yAsp = 0;
+    GetAspectRatio(xAsp, yAsp);
+    EXPECT_EQ(xAsp, 8333);
+    EXPECT_EQ(yAsp, 10000);
+    SetColor(1);
+    Circle(100, 100, 30);
+    EXPECT_EQ(Pixel(100, 75), 1);
+    EXPECT_NE(Pixel(100, 70), 1);
 }
 
 TEST_F(ShapesTest, RadiusZeroDrawsNothing) {
