@@ -11,6 +11,7 @@
 // Owns nothing beyond one call. Calls GetPixel and GetScanLine, the fill helpers (strokes.cpp) and
 // the drawing state.
 #include <bit>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -90,9 +91,15 @@ private:
     void Load(int32_t first, int32_t y, size_t index) {
         const int32_t last = std::min(first + WordBits - 1, box.right);
         getScanLine(detail::Short(first - origin.x), detail::Short(last - origin.x), detail::Short(y - origin.y), row);
-        uint64_t bits = last - first + 1 == WordBits ? 0 : ~uint64_t{0} << (last - first + 1);
-        for (int32_t i = 0; i <= last - first; ++i)
-            bits |= uint64_t{static_cast<uint8_t>(row[i]) == border} << i;
+        const int32_t count = last - first + 1;
+        uint64_t bits = count == WordBits ? 0 : ~uint64_t{0} << count;
+        uint8_t isBorder[WordBits] = {};
+        for (int32_t i = 0; i < count; ++i) isBorder[i] = static_cast<uint8_t>(row[i]) == border;
+        for (int32_t group = 0; group < WordBits / 8; ++group) {
+            uint64_t eight;  // eight 0-or-1 bytes, the first lowest
+            std::memcpy(&eight, isBorder + 8 * group, 8);
+            bits |= (eight * 0x0102040810204080u >> 56) << (8 * group);
+        }
         blocked[index] |= bits;
         read[index / WordBits] |= uint64_t{1} << (index % WordBits);
     }

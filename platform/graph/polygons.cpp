@@ -61,7 +61,8 @@ void CrossingsOfRow(const std::vector<Edge>& edges, int32_t y, std::vector<doubl
     for (const Edge& e : edges) {
         const int32_t top = std::min(e.a.y, e.b.y), bottom = std::max(e.a.y, e.b.y);
         if (y < top || y >= bottom) continue;
-        const double x = e.a.x + double(y - e.a.y) * (e.b.x - e.a.x) / (e.b.y - e.a.y);
+        // An upright edge crosses every row at its own x: the same double the division gives.
+        const double x = e.a.x == e.b.x ? double(e.a.x) : e.a.x + double(y - e.a.y) * (e.b.x - e.a.x) / (e.b.y - e.a.y);
         crossings.insert(std::upper_bound(crossings.begin(), crossings.end(), x), x);
     }
 }
