@@ -131,5 +131,22 @@ TEST_F(FloodFillTest, ASeedOnTheBorderOrOutsideTheAreaFillsNothing) {
     EXPECT_EQ(GraphResult(), grOk);
 }
 
+// Scattered border pixels make runs that begin and end anywhere in the rows, across the fill's 64-pixel
+// reads, inside a viewport whose edges fall between them.
+TEST_F(FloodFillTest, ScatteredBordersAreFilledAroundAsTheBreadthFirstFillFindsThem) {
+    uint32_t noise = 12345;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            noise = noise * 1103515245u + 12345u;
+            if ((noise >> 16) % 100 < 35) PutPixel(int16_t(x), int16_t(y), Border);
+        }
+    PutPixel(300, 200, 0);
+    const PointSet expected = Reachable(300, 200, Border, 37, 11, 600, 470);
+    ASSERT_GT(expected.size(), 1000u);  // the seed reaches well past one read
+    SetViewPort(37, 11, 600, 470, true);
+    FloodFill(300 - 37, 200 - 11, Border);
+    EXPECT_EQ(PixelsOf(FillColour), expected);
+}
+
 }  // namespace
 }  // namespace test
