@@ -278,8 +278,9 @@ protected:
         PanelTest::SetUp();
         StartPanel();
         SetTicks(Later);
-        // The view at the bottom left, where the panel is.
-        ViewX = 0;
+        // The view at the bottom, with the panel in it however long the program's path (which moves
+        // the panel right) is.
+        ViewX = static_cast<int16_t>(std::max(0, PanelLeft() - 200));
         ViewY = graph::GetMaxY() - ScreenMaxY;
     }
     // Moves the pointer so that the cursor box's corner comes to (x, y) of the virtual screen.
@@ -322,7 +323,7 @@ TEST_F(ExitButton, TheCrossShowsOverTheButtonAndOnlyALeftPressThere) {
 
 TEST_F(ExitButton, HoldingTheButtonElsewhereThenMovingOntoItEndsTheProgram) {
     ClockRunsOnReads();
-    PointAt(ButtonX() + 60, ButtonY());
+    PointAt(ButtonX() - 60, ButtonY());  // over the clock
     pc::SetMouseButtons(LeftButton);
     EXPECT_FALSE(Run([] { PollHook(); }).ended);
     EXPECT_FALSE(MouseEventHit(ExitButtonRow()));
