@@ -142,7 +142,9 @@ void WriteReal(long double value, uint8_t decimals) {
                                                      : RealToText(value, fieldWidth, decimals);
     const size_t from = std::min(field.find_first_not_of(' '), field.size());
     const size_t to = std::min(field.find(' ', from), field.size());
-    WriteText(" " + field.substr(from, to - from) + " ");
+    std::string text(1, ' ');
+    text.append(field, from, to - from).push_back(' ');
+    WriteText(text);
 }
 
 void BarCaption(int16_t x, int16_t y, const std::string& s) {

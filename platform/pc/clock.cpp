@@ -25,7 +25,7 @@ constexpr uint16_t CmosDataPort = 0x71;
 
 namespace cmos {
 constexpr uint8_t Seconds = 0x00, Minutes = 0x02, Hours = 0x04, Weekday = 0x06, DayOfMonth = 0x07;
-constexpr uint8_t Month = 0x08, Year = 0x09, StatusA = 0x0A, StatusB = 0x0B, StatusC = 0x0C;
+constexpr uint8_t Month = 0x08, Year = 0x09, StatusA = 0x0A, StatusB = 0x0B;
 constexpr uint8_t StatusD = 0x0D, Century = 0x32;
 constexpr uint8_t StatusAValue = 0x26;  // 32.768 kHz time base, 1024 Hz rate, no update in progress
 constexpr uint8_t UpdateInProgress = 0x80;

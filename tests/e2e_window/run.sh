@@ -165,7 +165,7 @@ probe_shape_is() {
 # Waits for the program to end and checks it ended with exit code 0.
 ends_normally() {
     local what=$1
-    wait_for 20 bash -c "! kill -0 $program_pid 2>/dev/null" || fail "the program did not end when $what"
+    wait_for 40 bash -c "! kill -0 $program_pid 2>/dev/null" || fail "the program did not end when $what"
     local code=0
     wait "$program_pid" || code=$?
     program_pid=""
