@@ -343,6 +343,19 @@ CAPS_LOCK_KEY, LEFT_SHIFT_KEY = 4, 9
 MANY_PIXELS = 20
 
 
+def short_copy(binary):
+    """The program and its font copied to a short folder of their own: the information panel places the
+    status panel right of the program's full path, so cases that find the panel on the display at
+    column 0 must not depend on where the checkout lies. The caller removes the folder."""
+    folder = tempfile.mkdtemp(prefix="tsc")
+    copy = os.path.join(folder, "showcase")
+    shutil.copy2(os.path.realpath(binary), copy)
+    font = os.path.join(os.path.dirname(os.path.realpath(binary)), "cours16.fnt")
+    if os.path.exists(font):
+        shutil.copy2(font, folder)
+    return copy
+
+
 def panel_left(binary):
     """The status panel's left x: 5 right of the core's divider, which stands 20 right of the program's
     path (8 pixels a character) and never left of 224 with 256 colours."""
@@ -693,12 +706,12 @@ def main(argv):
     if len(argv) < 2:
         print(__doc__, file=sys.stderr)
         return 2
-    binary = os.path.abspath(argv[1])
     names = argv[2:] or list(CASES)
     unknown = [name for name in names if name not in CASES]
     if unknown:
         print(f"e2e_showcase: unknown case {', '.join(unknown)} (cases: {', '.join(CASES)})", file=sys.stderr)
         return 2
+    binary = short_copy(os.path.abspath(argv[1]))
     failed = []
     for name in names:
         RUNS.clear()
@@ -713,6 +726,7 @@ def main(argv):
                 print("    " + run.describe())
         finally:
             shutil.rmtree(folder, ignore_errors=True)
+    shutil.rmtree(os.path.dirname(binary), ignore_errors=True)
     return 1 if failed else 0
 
 

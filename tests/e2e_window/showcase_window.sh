@@ -35,11 +35,17 @@ python=/usr/bin/python3
 "$python" -c 'import PIL' 2>/dev/null || { echo "showcase_window: PIL is missing (install python3-pil)"; exit 1; }
 
 work=$(mktemp -d /tmp/tandrel-showcase-window.XXXXXX)
+# The program and its font from a short folder: the status panel stands right of the program's full
+# path, and the exit button must be on the display wherever the checkout lies.
+short=$(mktemp -d /tmp/tscw.XXXXXX)
+cp "$showcase" "$short/showcase"
+[ -f "$(dirname "$showcase")/cours16.fnt" ] && cp "$(dirname "$showcase")/cours16.fnt" "$short/"
+showcase=$short/showcase
 program_pid=""
 cleanup() {
     [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
     stop_xvfb
-    rm -rf "$work"
+    rm -rf "$work" "$short"
 }
 trap cleanup EXIT
 cd "$work"
