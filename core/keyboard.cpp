@@ -7,6 +7,7 @@
 #include "platform/pc/bios_data.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/memory.h"
+#include "platform/pc/ports.h"
 #include "vscreen/driver.h"
 #include "vscreen/view.h"
 
@@ -14,12 +15,8 @@ uint16_t LastKey = 0;
 
 namespace {
 
-constexpr uint16_t KeyboardDataPort = 0x60;
+using namespace pc::port;
 constexpr uint8_t SetLightsCommand = 0xED;
-constexpr uint16_t DacWriteIndexPort = 0x3C8;
-constexpr uint16_t DacDataPort = 0x3C9;
-constexpr uint16_t InputStatusPort = 0x3DA;
-constexpr uint16_t AttributePort = 0x3C0;
 constexpr uint8_t PaletteToDisplay = 0x20;
 
 constexpr int16_t StripX = 100;
@@ -61,10 +58,10 @@ void DefaultPoll() {
 
 void SetKeyboardFlags(uint8_t andMask, uint8_t orMask, uint8_t xorMask) {
     if (UnderWindows) return;
-    pc::PortOut(KeyboardDataPort, SetLightsCommand);
+    pc::PortOut(KeyboardData, SetLightsCommand);
     const uint8_t flags = static_cast<uint8_t>(((FlagByte() & andMask) | orMask) ^ xorMask);
     pc::SetMemB(pc::bios::Segment, pc::bios::KeyboardFlags1, flags);
-    pc::PortOut(KeyboardDataPort, static_cast<uint8_t>(flags >> 4));
+    pc::PortOut(KeyboardData, static_cast<uint8_t>(flags >> 4));
 }
 
 void DrawScreenFrame(uint8_t colour) {
@@ -74,21 +71,21 @@ void DrawScreenFrame(uint8_t colour) {
 }
 
 void SetDacColor(uint8_t red, uint8_t green, uint8_t blue) {
-    pc::PortOut(DacDataPort, red);
-    pc::PortOut(DacDataPort, green);
-    pc::PortOut(DacDataPort, blue);
+    pc::PortOut(DacData, red);
+    pc::PortOut(DacData, green);
+    pc::PortOut(DacData, blue);
 }
 
 void SetAttributeRegister(uint8_t index, uint8_t value) {
     // Reading the input status register puts the attribute controller's flip-flop back to "index".
-    pc::PortIn(InputStatusPort);
-    pc::PortOut(AttributePort, index);
-    pc::PortOut(AttributePort, value);
-    pc::PortOut(AttributePort, PaletteToDisplay);
+    pc::PortIn(InputStatus);
+    pc::PortOut(Attribute, index);
+    pc::PortOut(Attribute, value);
+    pc::PortOut(Attribute, PaletteToDisplay);
 }
 
 void SetupPalette() {
-    pc::PortOut(DacWriteIndexPort, 0);
+    pc::PortOut(DacWriteIndex, 0);
     const int maxColour = graph::GetMaxColor();
     // With six colours or fewer there is no room for the five signal colours beside a ramp: the ramp
     // then spreads over every colour there is.

@@ -7,6 +7,7 @@
 #include "platform/pc/bios_data.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/memory.h"
+#include "platform/pc/ports.h"
 #include "platform/rtl/console.h"
 #include "platform/rtl/exit.h"
 #include "platform/rtl/files.h"
@@ -17,16 +18,14 @@ constexpr uint32_t TicksPerHour = 65543;
 constexpr uint32_t TicksPerMinute = 1092;
 constexpr uint32_t TicksPerSecond = 18;
 
-constexpr uint16_t CmosIndexPort = 0x70;
-constexpr uint16_t CmosDataPort = 0x71;
 
 uint32_t BiosTicks() { return pc::MemL(pc::bios::Segment, pc::bios::TimerTicks); }
 
 uint8_t ReadCmosRegister(uint8_t index) {
     // The two port accesses must not be split by an interrupt handler that uses the CMOS index; the
     // emulated machine has no such handler, so there is nothing to disable.
-    pc::PortOut(CmosIndexPort, index);
-    return pc::PortIn(CmosDataPort);
+    pc::PortOut(pc::port::CmosIndex, index);
+    return pc::PortIn(pc::port::CmosData);
 }
 
 // The DOS line ends before a fatal console line, written out so that they stay CR LF on the host.

@@ -10,6 +10,7 @@
 #include "core/log.h"
 #include "platform/graph/graph.h"
 #include "platform/pc/machine.h"
+#include "platform/pc/ports.h"
 #include "platform/rtl/exit.h"
 #include "platform/rtl/files.h"
 #include "platform/rtl/heap.h"
@@ -23,9 +24,6 @@ constexpr uint32_t HeadersBytes = FileHeaderBytes + InfoHeaderBytes;
 constexpr uint32_t EntryBytes = 4;
 constexpr uint32_t ImageHeaderBytes = 12;  // Graph's image: width - 1, height - 1, 0
 
-constexpr uint16_t DacReadIndexPort = 0x3C7;
-constexpr uint16_t DacWriteIndexPort = 0x3C8;
-constexpr uint16_t DacDataPort = 0x3C9;
 constexpr uint8_t ComponentShift = 2;  // 6-bit DAC components against the file's 8 bits
 
 constexpr std::size_t MaxMessageLength = 255;
@@ -193,7 +191,7 @@ uint32_t TableEntriesInFile() {
 }
 
 void ProgramPalette(uint32_t entries) {
-    pc::PortOut(DacWriteIndexPort, 0);
+    pc::PortOut(pc::port::DacWriteIndex, 0);
     for (uint32_t i = 0; i < entries; ++i) {
         if (bitCount == 4) SetAttributeRegister(static_cast<uint8_t>(i), static_cast<uint8_t>(i));
         const BMPPaletteEntry& e = palette[i];
@@ -248,8 +246,8 @@ uint8_t DacRegisterOf(uint32_t i) {
 
 void WritePalette() {
     for (uint32_t i = 0; i < colours; ++i) {
-        pc::PortOut(DacReadIndexPort, DacRegisterOf(i));
-        const uint8_t red = pc::PortIn(DacDataPort), green = pc::PortIn(DacDataPort), blue = pc::PortIn(DacDataPort);
+        pc::PortOut(pc::port::DacReadIndex, DacRegisterOf(i));
+        const uint8_t red = pc::PortIn(pc::port::DacData), green = pc::PortIn(pc::port::DacData), blue = pc::PortIn(pc::port::DacData);
         palette[i] = {static_cast<uint8_t>(blue << ComponentShift), static_cast<uint8_t>(green << ComponentShift),
                       static_cast<uint8_t>(red << ComponentShift), 0};
     }

@@ -11,6 +11,7 @@
 #include "platform/graph/graph_internal.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/memory.h"
+#include "platform/pc/ports.h"
 
 namespace graph {
 
@@ -20,7 +21,6 @@ constexpr uint8_t VideoInterrupt = 0x10;
 constexpr uint16_t SetPaletteRegister = 0x1000, SetAllPaletteRegisters = 0x1002, SetDacRegister = 0x1010,
                    SetDacBlock = 0x1012, ReadPaletteRegister = 0x1007, ReadOverscan = 0x1008,
                    ReadDacBlock = 0x1017;
-constexpr uint16_t DacWriteIndexPort = 0x3C8, DacDataPort = 0x3C9;
 constexpr uint8_t ComponentMask = 0x3F;
 constexpr int PaletteRegisters = 16;
 constexpr int DacRegisters = MaxColors + 1;
@@ -184,8 +184,8 @@ void SetRGBPalette(uint16_t colorNum, uint16_t red, uint16_t green, uint16_t blu
         detail::SetResult(grError);
         return;
     }
-    pc::PortOut(DacWriteIndexPort, static_cast<uint8_t>(colorNum));
-    for (uint16_t component : {red, green, blue}) pc::PortOut(DacDataPort, static_cast<uint8_t>(component & ComponentMask));
+    pc::PortOut(pc::port::DacWriteIndex, static_cast<uint8_t>(colorNum));
+    for (uint16_t component : {red, green, blue}) pc::PortOut(pc::port::DacData, static_cast<uint8_t>(component & ComponentMask));
 }
 
 }  // namespace graph

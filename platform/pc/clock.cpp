@@ -13,6 +13,7 @@
 #include "platform/pc/input_pump.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/memory.h"
+#include "platform/pc/ports.h"
 
 namespace pc {
 namespace {
@@ -20,8 +21,6 @@ namespace {
 constexpr int64_t NanosecondsPerSecond = 1'000'000'000;
 constexpr int64_t NanosecondsPerDay = 86'400 * NanosecondsPerSecond;
 
-constexpr uint16_t CmosIndexPort = 0x70;
-constexpr uint16_t CmosDataPort = 0x71;
 
 namespace cmos {
 constexpr uint8_t Seconds = 0x00, Minutes = 0x02, Hours = 0x04, Weekday = 0x06, DayOfMonth = 0x07;
@@ -232,8 +231,8 @@ void ResetClock() {
     lastReadDay = DaysFromCivil(CurrentDateTime().date);
     PokeL(bios::Linear(bios::TimerTicks), CurrentTickCount());
     PokeB(bios::Linear(bios::MidnightFlag), 0);
-    SetPortHandlers(CmosIndexPort, ReadCmosIndex, WriteCmosIndex);
-    SetPortHandlers(CmosDataPort, ReadCmosData, WriteCmosData);
+    SetPortHandlers(port::CmosIndex, ReadCmosIndex, WriteCmosIndex);
+    SetPortHandlers(port::CmosData, ReadCmosData, WriteCmosData);
     SetInterruptHandler(0x1A, TimeOfDayService);
 }
 

@@ -12,11 +12,11 @@
 #include "platform/pc/input_pump.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/memory.h"
+#include "platform/pc/ports.h"
 
 namespace pc {
 namespace {
 
-constexpr uint16_t KeyboardDataPort = 0x60;
 constexpr uint8_t SetLightsCommand = 0xED;
 constexpr uint8_t Acknowledge = 0xFA;
 constexpr uint8_t LightsMask = 0x07;
@@ -217,7 +217,7 @@ void ResetKeyboardBios() {
     SetBiosByte(bios::KeyboardFlags3, bios::flags3::Keyboard101);
     SetBiosByte(bios::KeyboardLights, 0);
     SetInterruptHandler(0x16, KeyboardService);
-    SetPortHandlers(KeyboardDataPort, ReadKeyboardData, WriteKeyboardData);
+    SetPortHandlers(port::KeyboardData, ReadKeyboardData, WriteKeyboardData);
 }
 
 }  // namespace pc

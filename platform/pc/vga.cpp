@@ -8,17 +8,12 @@
 
 #include "platform/pc/clock.h"
 #include "platform/pc/machine.h"
+#include "platform/pc/ports.h"
 #include "platform/pc/video_bios.h"
 
 namespace pc {
 namespace {
 
-constexpr uint16_t AttributePort = 0x3C0;      // index / value writes, index reads
-constexpr uint16_t AttributeDataPort = 0x3C1;  // reads the register the index names
-constexpr uint16_t DacReadIndexPort = 0x3C7;
-constexpr uint16_t DacWriteIndexPort = 0x3C8;
-constexpr uint16_t DacDataPort = 0x3C9;
-constexpr uint16_t InputStatusPort = 0x3DA;
 
 constexpr uint8_t ComponentMask = 0x3F;
 constexpr uint8_t PaletteSourceBit = 0x20;
@@ -219,12 +214,12 @@ void ResetVga() {
     dacReading = false;
     expectingIndex = true;
     attributeIndex = PaletteSourceBit;
-    SetPortHandlers(AttributePort, ReadAttributeIndex, WriteAttribute);
-    SetPortHandlers(AttributeDataPort, ReadAttributeData, nullptr);
-    SetPortHandlers(DacReadIndexPort, ReadDacState, WriteDacReadIndex);
-    SetPortHandlers(DacWriteIndexPort, ReadDacWriteIndex, WriteDacWriteIndex);
-    SetPortHandlers(DacDataPort, ReadDacData, WriteDacData);
-    SetPortHandlers(InputStatusPort, ReadInputStatus, nullptr);
+    SetPortHandlers(port::Attribute, ReadAttributeIndex, WriteAttribute);
+    SetPortHandlers(port::AttributeData, ReadAttributeData, nullptr);
+    SetPortHandlers(port::DacReadIndex, ReadDacState, WriteDacReadIndex);
+    SetPortHandlers(port::DacWriteIndex, ReadDacWriteIndex, WriteDacWriteIndex);
+    SetPortHandlers(port::DacData, ReadDacData, WriteDacData);
+    SetPortHandlers(port::InputStatus, ReadInputStatus, nullptr);
 }
 
 }  // namespace pc
