@@ -647,6 +647,12 @@ bool StartWindow(const std::string& programName, std::string& error) {
     std::promise<std::string> opened;
     std::future<std::string> result = opened.get_future();
     windowThread = new std::thread(RunWindowThread, programName, std::move(opened));
+    // The X server may go away while SDL is still opening the window: the window thread then holds
+    // still in the connection's error handler and never answers. The window counts as opened and
+    // closed at once: the close is posted, and the program's first pump ends it as a closed window.
+    while (result.wait_for(EventPollInterval) != std::future_status::ready) {
+        if (connectionLost) return true;
+    }
     error = result.get();
     if (error.empty()) return true;
     windowThread->join();
