@@ -54,6 +54,16 @@ uint16_t FillPatternNumber();
 
 inline int16_t Short(int32_t value) { return static_cast<int16_t>(value); }
 
+// HLine over the absolute span x1..x2 (x1 <= x2) on line y, VLine over y1..y2 (y1 <= y2) on column x,
+// each cut to the drawing area `clip` first.
+void ClippedHLine(const ClipBox& clip, int32_t x1, int32_t x2, int32_t y);
+void ClippedVLine(const ClipBox& clip, int32_t x, int32_t y1, int32_t y2);
+
+// A solid thin line between absolute ends, in the pen in force, cut to `clip`: level and upright
+// lines as one span, the others pixel by pixel (see ForEachLinePixel), tested against the area only
+// when an end lies outside it. Each pixel is drawn once.
+void SolidLine(const ClipBox& clip, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+
 // The pixels of an outline made of several strokes, inside the drawing area, drawn with DirectPutPixel
 // in the pen in force when the outline was begun. Under XORPut a pixel where strokes meet would undo
 // itself, so there they are collected and drawn each once by PlotOnce; every other write mode gives
@@ -78,15 +88,19 @@ template <typename Visit>
 void ForEachLinePixel(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Visit visit) {
     const int32_t dx = x2 > x1 ? x2 - x1 : x1 - x2, dy = y2 > y1 ? y2 - y1 : y1 - y2;
     const int32_t stepX = x1 < x2 ? 1 : -1, stepY = y1 < y2 ? 1 : -1;
-    const bool alongX = dx >= dy;
-    const int32_t major = alongX ? dx : dy, minor = alongX ? dy : dx;
-    const int32_t majorX = alongX ? stepX : 0, majorY = alongX ? 0 : stepY;
-    const int32_t minorX = alongX ? 0 : stepX, minorY = alongX ? stepY : 0;
-    int32_t error = major / 2, x = x1, y = y1;
-    for (int32_t i = 0; i <= major; ++i) {
+    // One loop per major axis: the short lines that dominate many drawings pay no choice per pixel.
+    if (dx >= dy) {
+        int32_t error = dx / 2, y = y1;
+        for (int32_t i = 0, x = x1; i <= dx; ++i, x += stepX) {
+            visit(i, x, y);
+            if ((error -= dy) < 0) y += stepY, error += dx;
+        }
+        return;
+    }
+    int32_t error = dy / 2, x = x1;
+    for (int32_t i = 0, y = y1; i <= dy; ++i, y += stepY) {
         visit(i, x, y);
-        x += majorX, y += majorY;
-        if ((error -= minor) < 0) x += minorX, y += minorY, error += major;
+        if ((error -= dx) < 0) x += stepX, error += dy;
     }
 }
 

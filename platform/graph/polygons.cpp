@@ -7,7 +7,8 @@
 //
 // Owns nothing. Calls the outline and fill helpers (strokes.cpp) and the drawing state.
 #include <algorithm>
-#include <cmath>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/graph/graph_internal.h"
@@ -39,48 +40,85 @@ void AddOutline(detail::OutlinePixels& pixels, const std::vector<AbsolutePoint>&
     }
 }
 
-// An edge that crosses rows: from its upper end `a` to its lower end `b`, counted on the rows
-// a.y .. b.y - 1.
-struct Edge {
-    AbsolutePoint a, b;
+int64_t FloorDiv(int64_t value, int64_t divisor) {  // divisor > 0
+    return value >= 0 ? value / divisor : -((-value + divisor - 1) / divisor);
+}
+
+// An edge that crosses rows, followed down from its upper end: counted on the rows top .. bottom - 1,
+// where it crosses at x = upperX + (y - top) * dx / dy exactly. The crossing is kept as a whole part
+// and a remainder (0 <= remainder < dy), stepped by whole numbers from row to row: no division per
+// row, and its ceiling and floor are exact.
+struct EdgeWalk {
+    int32_t top, bottom;
+    int32_t dx, dy;               // dy > 0
+    int32_t stepWhole, stepRest;  // dx = stepWhole * dy + stepRest, 0 <= stepRest < dy
+    int32_t whole, rest;          // the crossing on the current row: whole + rest / dy
+
+    // Places the walk on row y (top <= y < bottom).
+    void StartAt(int32_t upperX, int32_t y) {
+        const int64_t along = int64_t{y - top} * dx;
+        const int64_t down = FloorDiv(along, dy);
+        whole = upperX + static_cast<int32_t>(down);
+        rest = static_cast<int32_t>(along - down * dy);
+    }
+    void NextRow() {
+        whole += stepWhole, rest += stepRest;
+        if (rest >= dy) ++whole, rest -= dy;
+    }
+    int32_t Floor() const { return whole; }
+    int32_t Ceil() const { return whole + (rest != 0); }
+    bool LeftOf(const EdgeWalk& other) const {
+        if (whole != other.whole) return whole < other.whole;
+        return int64_t{rest} * other.dy < int64_t{other.rest} * dy;
+    }
 };
 
-std::vector<Edge> CrossingEdges(const std::vector<AbsolutePoint>& points) {
-    std::vector<Edge> edges;
+struct PendingEdge {
+    int32_t upperX;
+    EdgeWalk walk;
+};
+
+// The edges that cross rows, by their top row; level edges cross none.
+std::vector<PendingEdge> CrossingEdges(const std::vector<AbsolutePoint>& points) {
+    std::vector<PendingEdge> edges;
     for (size_t i = 0; i < points.size(); ++i) {
-        const AbsolutePoint& a = points[i];
-        const AbsolutePoint& b = points[(i + 1) % points.size()];
-        if (a.y != b.y) edges.push_back({a, b});
+        AbsolutePoint upper = points[i], lower = points[(i + 1) % points.size()];
+        if (upper.y == lower.y) continue;
+        if (upper.y > lower.y) std::swap(upper, lower);
+        const int32_t dx = lower.x - upper.x, dy = lower.y - upper.y;
+        const auto stepWhole = static_cast<int32_t>(FloorDiv(dx, dy));
+        edges.push_back({upper.x, {upper.y, lower.y, dx, dy, stepWhole, dx - stepWhole * dy, 0, 0}});
     }
+    std::sort(edges.begin(), edges.end(),
+              [](const PendingEdge& a, const PendingEdge& b) { return a.walk.top < b.walk.top; });
     return edges;
 }
 
-// The x of every edge crossing row y, in order (a row crosses few edges: insertion keeps them sorted).
-void CrossingsOfRow(const std::vector<Edge>& edges, int32_t y, std::vector<double>& crossings) {
-    crossings.clear();
-    for (const Edge& e : edges) {
-        const int32_t top = std::min(e.a.y, e.b.y), bottom = std::max(e.a.y, e.b.y);
-        if (y < top || y >= bottom) continue;
-        // An upright edge crosses every row at its own x: the same double the division gives.
-        const double x = e.a.x == e.b.x ? double(e.a.x) : e.a.x + double(y - e.a.y) * (e.b.x - e.a.x) / (e.b.y - e.a.y);
-        crossings.insert(std::upper_bound(crossings.begin(), crossings.end(), x), x);
-    }
-}
-
+// Row by row down the drawing area, with the edges crossing the row kept in order of their
+// crossings (re-sorted by insertion: from one row to the next the order changes only where edges
+// cross each other).
 void FillEvenOdd(const std::vector<AbsolutePoint>& points) {
     const auto [low, high] = std::minmax_element(points.begin(), points.end(),
                                                  [](const AbsolutePoint& a, const AbsolutePoint& b) { return a.y < b.y; });
-    const std::vector<Edge> edges = CrossingEdges(points);
+    const std::vector<PendingEdge> edges = CrossingEdges(points);
     const detail::ClipBox clip = detail::DrawingClip();
     const detail::FillScope fill;
-    std::vector<double> crossings;
+    std::vector<EdgeWalk> crossing;
+    size_t next = 0;
     for (int32_t y = std::max(low->y, clip.top); y <= std::min(high->y, clip.bottom); ++y) {
-        CrossingsOfRow(edges, y, crossings);
-        for (size_t i = 0; i + 1 < crossings.size(); i += 2) {
-            const auto from = static_cast<int32_t>(std::ceil(crossings[i]));
-            const auto to = static_cast<int32_t>(std::floor(crossings[i + 1]));
+        std::erase_if(crossing, [y](const EdgeWalk& e) { return e.bottom <= y; });
+        for (; next < edges.size() && edges[next].walk.top <= y; ++next) {
+            if (edges[next].walk.bottom <= y) continue;
+            crossing.push_back(edges[next].walk);
+            crossing.back().StartAt(edges[next].upperX, y);
+        }
+        for (size_t i = 1; i < crossing.size(); ++i)
+            for (size_t j = i; j > 0 && crossing[j].LeftOf(crossing[j - 1]); --j) std::swap(crossing[j], crossing[j - 1]);
+        for (size_t i = 0; i + 1 < crossing.size(); i += 2) {
+            const int32_t from = crossing[i].Ceil(), to = crossing[i + 1].Floor();
             if (from <= to) fill.FillSpan(from, to, y);
         }
+        for (EdgeWalk& e : crossing) e.NextRow();
     }
 }
 
@@ -104,9 +142,20 @@ void FillPoly(uint16_t numPoints, const PointType* polyPoints) {
     const std::vector<AbsolutePoint> points = Absolute(numPoints, polyPoints);
     FillEvenOdd(points);
     const detail::Pen callerPen = detail::ReplacePen({CurrentColor(), CopyPut});
-    detail::OutlinePixels pixels;
-    AddOutline(pixels, points, true);
-    detail::PlotOnce(pixels);
+    if (detail::SolidThinLineStyle()) {
+        // In copy mode a pixel drawn twice is drawn once: the edges go out as they are, level and
+        // upright ones as spans.
+        const detail::ClipBox clip = detail::DrawingClip();
+        for (size_t i = 0; i < points.size(); ++i) {
+            const AbsolutePoint& from = points[i];
+            const AbsolutePoint& to = points[(i + 1) % points.size()];
+            detail::SolidLine(clip, from.x, from.y, to.x, to.y);
+        }
+    } else {
+        detail::OutlinePixels pixels;
+        AddOutline(pixels, points, true);
+        detail::PlotOnce(pixels);
+    }
     detail::ReplacePen(callerPen);
 }
 

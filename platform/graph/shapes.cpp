@@ -19,7 +19,8 @@ namespace graph {
 namespace {
 
 using detail::ClipBox;
-using detail::ForEachLinePixel;
+using detail::ClippedHLine;
+using detail::ClippedVLine;
 using detail::Short;
 
 void PlotIfInside(const ClipBox& clip, int32_t x, int32_t y) {
@@ -33,22 +34,6 @@ void ForEachStyledPixel(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Visit vi
 }
 
 bool SolidThinLines() { return detail::SolidThinLineStyle(); }
-
-// HLine over the absolute span x1..x2 (x1 <= x2) on line y, cut to the drawing area `clip` first.
-void ClippedHLine(const ClipBox& clip, int32_t x1, int32_t x2, int32_t y) {
-    const ViewPortType& v = CurrentViewPort();
-    x1 = std::max(x1, clip.left), x2 = std::min(x2, clip.right);
-    if (y < clip.top || y > clip.bottom || x1 > x2) return;
-    HLine(Short(x1 - v.x1), Short(x2 - v.x1), Short(y - v.y1));
-}
-
-// VLine over the absolute span y1..y2 (y1 <= y2) on column x, cut to the drawing area `clip` first.
-void ClippedVLine(const ClipBox& clip, int32_t x, int32_t y1, int32_t y2) {
-    const ViewPortType& v = CurrentViewPort();
-    y1 = std::max(y1, clip.top), y2 = std::min(y2, clip.bottom);
-    if (x < clip.left || x > clip.right || y1 > y2) return;
-    VLine(Short(x - v.x1), Short(y1 - v.y1), Short(y2 - v.y1));
-}
 
 struct Corners {
     int32_t x1, y1, x2, y2;  // absolute, x1 <= x2, y1 <= y2
@@ -72,14 +57,7 @@ void Line(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
         ForEachStyledPixel(ax1, ay1, ax2, ay2, [&](int32_t x, int32_t y) { PlotIfInside(clip, x, y); });
         return;
     }
-    if (ay1 == ay2) return ClippedHLine(clip, std::min(ax1, ax2), std::max(ax1, ax2), ay1);
-    if (ax1 == ax2) return ClippedVLine(clip, ax1, std::min(ay1, ay2), std::max(ay1, ay2));
-    // A solid thin line lies between its ends: when both are inside the drawing area, so is every pixel.
-    const DirectPutPixelProc plot = DirectPutPixel;
-    if (clip.Contains(ax1, ay1) && clip.Contains(ax2, ay2))
-        ForEachLinePixel(ax1, ay1, ax2, ay2, [plot](int32_t, int32_t x, int32_t y) { plot(Short(x), Short(y)); });
-    else
-        ForEachLinePixel(ax1, ay1, ax2, ay2, [&](int32_t, int32_t x, int32_t y) { PlotIfInside(clip, x, y); });
+    detail::SolidLine(clip, ax1, ay1, ax2, ay2);
 }
 
 void LineTo(int16_t x, int16_t y) {

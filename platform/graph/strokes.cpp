@@ -1,6 +1,6 @@
 // Graph, inside: the outline and fill helpers of every shape (graph_internal.h).
 //
-// Owns nothing. Calls the hooks (DirectPutPixel, HLine, PatternLine) and the drawing state.
+// Owns nothing. Calls the hooks (DirectPutPixel, HLine, VLine, PatternLine) and the drawing state.
 #include <algorithm>
 
 #include "platform/graph/graph_internal.h"
@@ -12,6 +12,33 @@ void PlotOnce(OutlinePixels& pixels) {
     pixels.keys.erase(std::unique(pixels.keys.begin(), pixels.keys.end()), pixels.keys.end());
     for (uint32_t key : pixels.keys) pixels.plot(Short(key & 0xFFFF), Short(key >> 16));
     pixels.keys.clear();
+}
+
+void ClippedHLine(const ClipBox& clip, int32_t x1, int32_t x2, int32_t y) {
+    const ViewPortType& v = CurrentViewPort();
+    x1 = std::max(x1, clip.left), x2 = std::min(x2, clip.right);
+    if (y < clip.top || y > clip.bottom || x1 > x2) return;
+    HLine(Short(x1 - v.x1), Short(x2 - v.x1), Short(y - v.y1));
+}
+
+void ClippedVLine(const ClipBox& clip, int32_t x, int32_t y1, int32_t y2) {
+    const ViewPortType& v = CurrentViewPort();
+    y1 = std::max(y1, clip.top), y2 = std::min(y2, clip.bottom);
+    if (x < clip.left || x > clip.right || y1 > y2) return;
+    VLine(Short(x - v.x1), Short(y1 - v.y1), Short(y2 - v.y1));
+}
+
+void SolidLine(const ClipBox& clip, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    if (y1 == y2) return ClippedHLine(clip, std::min(x1, x2), std::max(x1, x2), y1);
+    if (x1 == x2) return ClippedVLine(clip, x1, std::min(y1, y2), std::max(y1, y2));
+    const DirectPutPixelProc plot = DirectPutPixel;
+    // The line lies between its ends: when both are inside the drawing area, so is every pixel.
+    if (clip.Contains(x1, y1) && clip.Contains(x2, y2))
+        ForEachLinePixel(x1, y1, x2, y2, [plot](int32_t, int32_t x, int32_t y) { plot(Short(x), Short(y)); });
+    else
+        ForEachLinePixel(x1, y1, x2, y2, [&](int32_t, int32_t x, int32_t y) {
+            if (clip.Contains(x, y)) plot(Short(x), Short(y));
+        });
 }
 
 FillScope::FillScope()
