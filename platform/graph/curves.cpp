@@ -3,10 +3,11 @@
 // An outline is the midpoint ellipse's pixels whose angle lies in the sweep, plus the two end points,
 // drawn in the current colour and copy mode; fills are the pixel rows inside the ellipse,
 // cut to the sweep, through PatternLine (HLine for SolidFill). Angles of pixels are taken on the
-// ellipse's own circle (dx / rx, dy / ry), the same angle the end points are placed at.
+// ellipse's own circle (dx / rx, dy / ry), the same angle the end points are placed at. A whole
+// circle inside the drawing area goes out as spans, its long ones through HLine and VLine.
 //
 // Owns the coordinates of the last arc and the program's own aspect ratio. Calls the outline and fill
-// helpers (strokes.cpp) and the drawing state.
+// helpers (strokes.cpp), the hooks and the drawing state.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -82,13 +83,59 @@ int32_t AspectYRadius(uint16_t radius) {
     return static_cast<int32_t>(std::min<int64_t>((int64_t{radius} * xAsp + yAsp / 2) / yAsp, UINT16_MAX));
 }
 
+// A span of a circle drawn without a clip test: the circle lies inside the drawing area. A span
+// this long costs less through HLine or VLine than pixel by pixel.
+constexpr int32_t ShortestHookSpan = 6;
+
+void PlotLevel(const detail::OutlinePixels& pixels, const ViewPortType& v, int32_t x1, int32_t x2, int32_t y) {
+    if (x2 - x1 + 1 >= ShortestHookSpan) return HLine(detail::Short(x1 - v.x1), detail::Short(x2 - v.x1), detail::Short(y - v.y1));
+    for (int32_t x = x1; x <= x2; ++x) pixels.plot(detail::Short(x), detail::Short(y));
+}
+
+void PlotUpright(const detail::OutlinePixels& pixels, const ViewPortType& v, int32_t x, int32_t y1, int32_t y2) {
+    if (y2 - y1 + 1 >= ShortestHookSpan) return VLine(detail::Short(x - v.x1), detail::Short(y1 - v.y1), detail::Short(y2 - v.y1));
+    for (int32_t y = y1; y <= y2; ++y) pixels.plot(detail::Short(x), detail::Short(y));
+}
+
+// The pixels of ForEachCirclePixel around absolute (cx, cy), as spans: in the octant from the top
+// towards the diagonal x steps while y holds, so the pixels of one y make a level span in the four
+// mirror images above and below the centre and an upright one in the four beside it. Only for a pen
+// that draws a pixel met twice as once (every mode but XORPut) and a circle inside the drawing area.
+void PlotCircleSpans(const detail::OutlinePixels& pixels, int32_t cx, int32_t cy, int32_t radius) {
+    const ViewPortType& v = CurrentViewPort();
+    const auto spans = [&](int32_t from, int32_t to, int32_t across) {
+        PlotLevel(pixels, v, cx + from, cx + to, cy - across);
+        PlotLevel(pixels, v, cx - to, cx - from, cy - across);
+        PlotLevel(pixels, v, cx + from, cx + to, cy + across);
+        PlotLevel(pixels, v, cx - to, cx - from, cy + across);
+        PlotUpright(pixels, v, cx - across, cy + from, cy + to);
+        PlotUpright(pixels, v, cx - across, cy - to, cy - from);
+        PlotUpright(pixels, v, cx + across, cy + from, cy + to);
+        PlotUpright(pixels, v, cx + across, cy - to, cy - from);
+    };
+    int32_t x = 0, y = radius, decision = 1 - radius, runStart = 0;
+    while (x <= y) {
+        const int32_t runEnd = x, runY = y;
+        if (decision < 0) decision += 2 * x + 3;
+        else decision += 2 * (x - y) + 5, --y;
+        ++x;
+        if (y != runY || x > y) spans(runStart, runEnd, runY), runStart = x;
+    }
+}
+
+bool BoxInside(const detail::ClipBox& clip, int32_t cx, int32_t cy, int32_t rx, int32_t ry) {
+    return clip.Contains(cx - rx, cy - ry) && clip.Contains(cx + rx, cy + ry);
+}
+
 // The outline of the arc (absolute centre), thick as Circle: the radii one less and one more too.
 void AddArc(detail::OutlinePixels& pixels, int32_t cx, int32_t cy, const Sweep& sweep, int32_t rx, int32_t ry) {
     const int32_t spread = detail::LineThickness() == ThickWidth ? 1 : 0;
     for (int32_t k = -spread; k <= spread; ++k) {
         const int32_t kx = rx + k, ky = ry + k;
         if (kx < 0 || ky < 0 || (kx == 0 && ky == 0)) continue;
-        if (sweep.turn >= 360)
+        if (sweep.turn >= 360 && kx == ky && !pixels.collect && BoxInside(pixels.clip, cx, cy, kx, ky))
+            PlotCircleSpans(pixels, cx, cy, kx);
+        else if (sweep.turn >= 360)
             detail::ForEachEllipsePixel(kx, ky, [&](int32_t dx, int32_t dy) { pixels.Add(cx + dx, cy + dy); });
         else
             detail::ForEachEllipsePixel(kx, ky, [&](int32_t dx, int32_t dy) {
