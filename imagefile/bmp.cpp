@@ -203,7 +203,17 @@ void ProgramPalette(uint32_t entries) {
 // overwritten before it has been read.
 void WidenRow(int32_t width) {
     uint8_t* bytes = RowPixels();
-    for (int32_t c = width - 1; c >= 0; --c) {
+    int32_t c = width;
+    // Sixteen at a time: a block is read out whole before its values are stored, and they land at or
+    // behind where it was read, never on a byte still to be read.
+    for (constexpr int32_t Block = 16; c >= Block; c -= Block) {
+        uint8_t block[Block];
+        uint16_t values[Block];
+        std::memcpy(block, bytes + c - Block, Block);
+        for (int32_t k = 0; k < Block; ++k) values[k] = block[k];
+        std::memcpy(bytes + 2 * (c - Block), values, sizeof values);
+    }
+    for (--c; c >= 0; --c) {
         const uint16_t value = bytes[c];
         std::memcpy(bytes + 2 * c, &value, sizeof value);
     }

@@ -3,7 +3,9 @@
 // An image is three 32-bit numbers (width - 1, height - 1, 0), then one 16-bit value per pixel, row by
 // row. GetImage reads through GetScanLine; pixels outside the surface are stored as 0 without being
 // read. PutImage writes NormalPut through PutPixel and the other operations through DirectPutPixel
-// with the pixel as colour and the operation as write mode, clipped to the drawing area.
+// with the pixel as colour and the operation as write mode, clipped to the drawing area; a run of
+// equal pixels along a row goes to HLine as one span instead (in the pen {pixel, CopyPut} for
+// NormalPut, {pixel, operation} otherwise), which draws the same pixels with one call.
 //
 // Owns nothing. Calls the hooks and the drawing state.
 #include <algorithm>
@@ -36,6 +38,52 @@ void ReadRow(int32_t x1, int32_t x2, int32_t y, std::vector<uint16_t>& row) {
     const int32_t first = std::max(x1, -int32_t{v.x1}), last = std::min(x2, GetMaxX() - int32_t{v.x1});
     if (first > last) return;
     GetScanLine(static_cast<int16_t>(first), static_cast<int16_t>(last), static_cast<int16_t>(y), &row[first - x1]);
+}
+
+// Runs of this many equal pixels or more go to HLine as one span: one hook call instead of one a
+// pixel, the same pixels. Shorter runs cost less pixel by pixel than the span's set-up.
+constexpr int64_t ShortestSpanRun = 4;
+
+// The pixels from `from` on that hold `value`, four at a time while they last.
+int64_t RunLength(const uint8_t* pixels, int64_t from, int64_t columns, uint16_t value) {
+    int64_t end = from + 1;
+    const uint64_t four = value * 0x0001000100010001u;
+    for (uint64_t next; end + 4 <= columns; end += 4) {
+        std::memcpy(&next, pixels + 2 * end, 8);
+        if (next != four) break;
+    }
+    for (uint16_t next; end < columns; ++end) {
+        std::memcpy(&next, pixels + 2 * end, 2);
+        if (next != value) break;
+    }
+    return end - from;
+}
+
+// One row of an image, `columns` pixels from `pixels`, drawn from (relativeX, relativeY) of the
+// viewport, which is (absoluteX, absoluteY) on the surface. NormalPut stores each value as PutPixel
+// would (colour values above 255 only through PutPixel, since the pen holds 8 bits); the other
+// operations combine it by the operation as DirectPutPixel in the pen {value, op} would. The pen is
+// the caller's to restore.
+void PutImageRow(const uint8_t* pixels, int64_t columns, int16_t relativeX, int16_t absoluteX, int16_t relativeY,
+                 int16_t absoluteY, uint16_t op) {
+    const bool copy = op == NormalPut;
+    const PutPixelProc put = PutPixel;
+    for (int64_t c = 0; c < columns;) {
+        uint16_t value;
+        std::memcpy(&value, pixels + 2 * c, 2);
+        const int64_t run = RunLength(pixels, c, columns, value);
+        const auto x = static_cast<int16_t>(relativeX + c);
+        if (run >= ShortestSpanRun && (!copy || value <= 0xFF)) {
+            detail::ReplacePen({static_cast<uint8_t>(value), static_cast<uint8_t>(copy ? CopyPut : op)});
+            HLine(x, static_cast<int16_t>(x + run - 1), relativeY);
+        } else if (copy) {
+            for (int64_t i = 0; i < run; ++i) put(static_cast<int16_t>(x + i), relativeY, value);
+        } else {
+            detail::ReplacePen({static_cast<uint8_t>(value), static_cast<uint8_t>(op)});
+            for (int64_t i = 0; i < run; ++i) DirectPutPixel(static_cast<int16_t>(absoluteX + c + i), absoluteY);
+        }
+        c += run;
+    }
 }
 
 }  // namespace
@@ -84,28 +132,10 @@ void PutImage(int16_t x, int16_t y, const void* bitmap, uint16_t op) {
     // Viewport-relative (PutPixel) and absolute (DirectPutPixel) coordinates of the first pixel drawn.
     const auto relativeX = static_cast<int16_t>(left + firstColumn - v.x1);
     const auto absoluteX = static_cast<int16_t>(left + firstColumn);
-    if (op == NormalPut) {
-        const PutPixelProc put = PutPixel;
-        for (int64_t r = firstRow; r <= lastRow; ++r, pixels += 2 * width) {
-            const auto relativeY = static_cast<int16_t>(top + r - v.y1);
-            for (int64_t c = 0; c < columns; ++c) {
-                uint16_t value;
-                std::memcpy(&value, pixels + 2 * c, 2);
-                put(static_cast<int16_t>(relativeX + c), relativeY, value);
-            }
-        }
-        return;
-    }
     const detail::Pen callerPen = detail::ReplacePen({CurrentColor(), CurrentWriteMode()});
-    for (int64_t r = firstRow; r <= lastRow; ++r, pixels += 2 * width) {
-        const auto absoluteY = static_cast<int16_t>(top + r);
-        for (int64_t c = 0; c < columns; ++c) {
-            uint16_t value;
-            std::memcpy(&value, pixels + 2 * c, 2);
-            detail::ReplacePen({static_cast<uint8_t>(value), static_cast<uint8_t>(op)});
-            DirectPutPixel(static_cast<int16_t>(absoluteX + c), absoluteY);
-        }
-    }
+    for (int64_t r = firstRow; r <= lastRow; ++r, pixels += 2 * width)
+        PutImageRow(pixels, columns, relativeX, absoluteX, static_cast<int16_t>(top + r - v.y1),
+                    static_cast<int16_t>(top + r), op);
     detail::ReplacePen(callerPen);
 }
 

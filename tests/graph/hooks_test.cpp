@@ -3,6 +3,8 @@
 // routines keep their contracts (coordinates, clipping, colour, pattern phase).
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -76,6 +78,11 @@ TEST_F(HooksTest, EveryHigherOperationDrawsAndReadsOnlyThroughTheHooks) {
     RecordAllHooks();
     SetViewPort(20, 20, 300, 180, true);
     std::vector<uint8_t> image(ImageSize(0, 0, 9, 9));
+    // Pixels alternating along the rows go one by one; a row of one colour goes as a span.
+    std::vector<uint8_t> striped(image.size());
+    const uint32_t header[3] = {9, 9, 0};
+    std::memcpy(striped.data(), header, sizeof header);
+    for (size_t i = 12; i < striped.size(); i += 2) striped[i] = (i / 2) % 2 ? 3 : 4;
 
     const struct {
         const char* name;
@@ -96,8 +103,10 @@ TEST_F(HooksTest, EveryHigherOperationDrawsAndReadsOnlyThroughTheHooks) {
         {"clear device", [] { ClearDevice(); }, "HLine"},
         {"clear viewport", [] { ClearViewPort(); }, "HLine"},
         {"get image", [&image] { GetImage(0, 0, 9, 9, image.data()); }, "GetScanLine"},
-        {"put image", [&image] { PutImage(50, 50, image.data(), NormalPut); }, "PutPixel"},
-        {"xor image", [&image] { PutImage(50, 50, image.data(), XORPut); }, "DirectPutPixel"},
+        {"put image", [&striped] { PutImage(50, 50, striped.data(), NormalPut); }, "PutPixel"},
+        {"xor image", [&striped] { PutImage(50, 50, striped.data(), XORPut); }, "DirectPutPixel"},
+        {"put image of one colour", [&image] { PutImage(50, 50, image.data(), NormalPut); }, "HLine"},
+        {"xor image of one colour", [&image] { PutImage(50, 50, image.data(), XORPut); }, "HLine"},
     };
     for (const auto& o : operations) {
         seen.clear();

@@ -115,6 +115,48 @@ TEST_F(ImageTest, NormalPutStoresTheLowByteOfEachValue) {
     EXPECT_EQ(Pixel(1, 1), 0xFF);
 }
 
+// Rows of runs from one pixel long to long enough to go as spans, values above 255 among them, over a
+// screen of varied pixels, for every operation, whole and cut by the viewport inside runs: each pixel
+// must end as that one pixel alone under the operation would leave it.
+TEST_F(ImageTest, RunsOfEqualPixelsDrawWhatTheirPixelsOneByOneWould) {
+    constexpr uint32_t W = 30, H = 3;
+    const int runLengths[] = {1, 2, 3, 4, 5, 6, 9};
+    std::vector<uint8_t> image(12 + 2 * W * H);
+    const uint32_t header[3] = {W - 1, H - 1, 0};
+    std::memcpy(image.data(), header, sizeof header);
+    std::vector<uint16_t> values(W * H);
+    for (uint32_t y = 0, i = 0; y < H; ++y)
+        for (uint32_t x = 0, run = 0, left = 0; x < W; ++x, --left, ++i) {
+            if (left == 0) left = runLengths[run++ % 7];
+            values[i] = uint16_t(run % 3 == 0 ? 0x100 + run : 16 * y + run);
+            std::memcpy(&image[12 + 2 * i], &values[i], 2);
+        }
+    const struct {
+        int16_t x1, x2;  // the viewport's columns, clipping on
+    } viewPorts[] = {{0, 319}, {7, 20}};
+    for (uint16_t op : {NormalPut, XORPut, OrPut, AndPut, NotPut})
+        for (const auto& vp : viewPorts) {
+            SCOPED_TRACE(testing::Message() << "op " << op << ", viewport " << vp.x1 << ".." << vp.x2);
+            SetViewPort(0, 0, 319, 199, true);
+            for (int16_t y = 0; y < 10; ++y)
+                for (int16_t x = 0; x < 40; ++x) PutPixel(x, y, uint16_t((x * 7 + y * 13) & 0xFF));
+            const std::vector<uint8_t> before = Screen();
+            SetViewPort(vp.x1, 0, vp.x2, 199, true);
+            PutImage(int16_t(2 - vp.x1), 4, image.data(), op);
+            for (int y = 0; y < 10; ++y)
+                for (int x = 0; x < 40; ++x) {
+                    const uint8_t stored = before[y * 320 + x];
+                    uint8_t expected = stored;
+                    const int ix = x - 2, iy = y - 4;
+                    if (ix >= 0 && ix < int(W) && iy >= 0 && iy < int(H) && x >= vp.x1 && x <= vp.x2) {
+                        const auto value = static_cast<uint8_t>(values[iy * W + ix]);
+                        expected = op == NormalPut ? value : ApplyWriteMode(stored, value, uint8_t(op));
+                    }
+                    ASSERT_EQ(Pixel(x, y), expected) << x << "," << y;
+                }
+        }
+}
+
 TEST_F(ImageTest, PutImageIsClippedToTheViewport) {
     const std::vector<uint8_t> image = Uniform(20, 20, 4);
     SetViewPort(10, 10, 19, 19, true);
