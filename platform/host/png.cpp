@@ -3,6 +3,7 @@
 
 #include <png.h>
 
+#include <array>
 #include <csetjmp>
 
 #include "platform/host/display_view.h"
@@ -72,17 +73,33 @@ std::vector<uint8_t> EncodeRgbPng(uint32_t width, uint32_t height, const uint8_t
     return EncodeOrEmpty({width, height, PNG_COLOR_TYPE_RGB, 3, nullptr, 0}, rgb);
 }
 
+// The display's pixels and their PNG file, kept from one picture to the next. A program that takes a
+// picture now and then would otherwise allocate and free a few hundred kilobytes each time, and the C
+// allocator, once such a block has come back, keeps the next one of that size in the heap for good:
+// the resident set would grow by it at the second picture. Kept, it is taken once, at the first.
+struct PictureBuffers {
+    std::vector<uint8_t> indices, file;
+};
+
+PictureBuffers& KeptPictureBuffers() {
+    static PictureBuffers buffers;
+    return buffers;
+}
+
 bool WriteDisplayPng(const std::string& path, std::string& error) {
     const DisplayView view = CurrentDisplayView();
-    std::vector<uint8_t> indices(size_t{view.width} * view.height);
-    PackPixels(view, indices.data());
-    const std::vector<Rgb> palette(view.colours.begin(), view.colours.end());
-    const std::vector<uint8_t> png = EncodePalettePng(view.width, view.height, palette, indices.data());
-    if (png.empty()) {
+    PictureBuffers& buffers = KeptPictureBuffers();
+    buffers.indices.resize(size_t{view.width} * view.height);
+    PackPixels(view, buffers.indices.data());
+    std::array<png_color, 256> colours{};
+    for (size_t i = 0; i < view.colours.size(); ++i) colours[i] = {view.colours[i].r, view.colours[i].g, view.colours[i].b};
+    buffers.file.clear();
+    const Layout layout{view.width, view.height, PNG_COLOR_TYPE_PALETTE, 1, colours.data(), int(view.colours.size())};
+    if (!Encode(layout, buffers.indices.data(), buffers.file)) {
         error = path + ": the picture could not be encoded";
         return false;
     }
-    return ReplaceFile(path, png.data(), png.size(), error);
+    return ReplaceFile(path, buffers.file.data(), buffers.file.size(), error);
 }
 
 }  // namespace host

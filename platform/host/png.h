@@ -10,7 +10,8 @@
 // always gives the same file. The file is replaced in one step (host/host_files): a picture that
 // cannot be written leaves what was at the path before as it was.
 //
-// Owns: nothing. Calls: libpng, host/display_view (what the display shows), host/host_files.
+// Owns: the display picture's buffers, kept from one picture to the next. Calls: libpng,
+// host/display_view (what the display shows), host/host_files.
 #pragma once
 
 #include <cstddef>
