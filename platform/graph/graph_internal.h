@@ -33,6 +33,17 @@ struct ClipBox {
 };
 ClipBox DrawingClip();
 
+// What a line needs of the drawing state before its first pixel: whether graphics is open, whether
+// the line style is solid and thin (SolidThinLineStyle) and the drawing area (DrawingClip). One object
+// for the whole run, brought up to date by every change of that state, so that the many short lines
+// of a drawing read it without a call.
+struct LineState {
+    bool open;
+    bool solidThin;
+    ClipBox clip;
+};
+const LineState& CurrentLineState();
+
 // What DirectPutPixel, HLine and VLine draw with. Operations that must draw in another colour or mode
 // (PatternLine, Circle, Bar, PutImage, ClearDevice) replace it for the time of the drawing.
 struct Pen {
@@ -58,11 +69,6 @@ inline int16_t Short(int32_t value) { return static_cast<int16_t>(value); }
 // each cut to the drawing area `clip` first.
 void ClippedHLine(const ClipBox& clip, int32_t x1, int32_t x2, int32_t y);
 void ClippedVLine(const ClipBox& clip, int32_t x, int32_t y1, int32_t y2);
-
-// A solid thin line between absolute ends, in the pen in force, cut to `clip`: level and upright
-// lines as one span, the others pixel by pixel (see ForEachLinePixel), tested against the area only
-// when an end lies outside it. Each pixel is drawn once.
-void SolidLine(const ClipBox& clip, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 
 // The pixels of an outline made of several strokes, inside the drawing area, drawn with DirectPutPixel
 // in the pen in force when the outline was begun. Under XORPut a pixel where strokes meet would undo
@@ -102,6 +108,21 @@ void ForEachLinePixel(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Visit visi
         visit(i, x, y);
         if ((error -= dx) < 0) x += stepX, error += dy;
     }
+}
+
+// A solid thin line between absolute ends, in the pen in force, cut to `clip`: level and upright
+// lines as one span, the others pixel by pixel, tested against the area only when an end lies outside
+// it (the line lies between its ends). Each pixel is drawn once. Inline: short lines are many.
+inline void SolidLine(const ClipBox& clip, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    if (y1 == y2) return ClippedHLine(clip, x1 < x2 ? x1 : x2, x1 < x2 ? x2 : x1, y1);
+    if (x1 == x2) return ClippedVLine(clip, x1, y1 < y2 ? y1 : y2, y1 < y2 ? y2 : y1);
+    const DirectPutPixelProc plot = DirectPutPixel;
+    if (clip.Contains(x1, y1) && clip.Contains(x2, y2))
+        ForEachLinePixel(x1, y1, x2, y2, [plot](int32_t, int32_t x, int32_t y) { plot(Short(x), Short(y)); });
+    else
+        ForEachLinePixel(x1, y1, x2, y2, [&](int32_t, int32_t x, int32_t y) {
+            if (clip.Contains(x, y)) plot(Short(x), Short(y));
+        });
 }
 
 // Calls `visit(x, y)` for every pixel the 16-bit line pattern (bit 15 first, from the line's first

@@ -23,6 +23,10 @@ using detail::ClippedHLine;
 using detail::ClippedVLine;
 using detail::Short;
 
+// The drawing state, one object each for the whole run.
+const detail::LineState& lineState = detail::CurrentLineState();
+const ViewPortType& viewPort = CurrentViewPort();
+
 void PlotIfInside(const ClipBox& clip, int32_t x, int32_t y) {
     if (clip.Contains(x, y)) DirectPutPixel(Short(x), Short(y));
 }
@@ -48,16 +52,16 @@ Corners AbsoluteCorners(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
 
 // --- Operations -----------------------------------------------------------------------------------
 
+// Many short lines make a drawing: the state they need is read without a call.
 void Line(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-    if (!detail::RequireOpen()) return;
-    const ViewPortType& v = CurrentViewPort();
-    const int32_t ax1 = x1 + v.x1, ay1 = y1 + v.y1, ax2 = x2 + v.x1, ay2 = y2 + v.y1;
-    const ClipBox clip = detail::DrawingClip();
-    if (!SolidThinLines()) {
-        ForEachStyledPixel(ax1, ay1, ax2, ay2, [&](int32_t x, int32_t y) { PlotIfInside(clip, x, y); });
+    const detail::LineState& s = lineState;
+    if (!s.open) return void(detail::RequireOpen());
+    const int32_t ax1 = x1 + viewPort.x1, ay1 = y1 + viewPort.y1, ax2 = x2 + viewPort.x1, ay2 = y2 + viewPort.y1;
+    if (!s.solidThin) {
+        ForEachStyledPixel(ax1, ay1, ax2, ay2, [&](int32_t x, int32_t y) { PlotIfInside(s.clip, x, y); });
         return;
     }
-    detail::SolidLine(clip, ax1, ay1, ax2, ay2);
+    detail::SolidLine(s.clip, ax1, ay1, ax2, ay2);
 }
 
 void LineTo(int16_t x, int16_t y) {

@@ -69,6 +69,11 @@ struct State {
 };
 
 State state;
+detail::LineState lineState{};
+
+void RefreshLineState() {
+    lineState = {state.open, detail::SolidThinLineStyle(), detail::DrawingClip()};
+}
 
 // Fills `area` (absolute) with the background colour through HLine, whatever the caller's viewport,
 // colour and write mode, which are all put back afterwards.
@@ -99,6 +104,7 @@ void ForgetMode() {
     state.modeInfo = {};
     state.maxX = state.maxY = 0;
     state.maxColor = 0;
+    RefreshLineState();
 }
 
 }  // namespace
@@ -127,7 +133,13 @@ detail::Pen detail::ReplacePen(Pen pen) {
     return previous;
 }
 
-ViewPortType detail::ReplaceViewPort(const ViewPortType& viewPort) { return std::exchange(state.viewPort, viewPort); }
+ViewPortType detail::ReplaceViewPort(const ViewPortType& viewPort) {
+    const ViewPortType previous = std::exchange(state.viewPort, viewPort);
+    RefreshLineState();
+    return previous;
+}
+
+const detail::LineState& detail::CurrentLineState() { return lineState; }
 
 uint16_t detail::LinePattern() { return state.line.pattern; }
 uint16_t detail::LineThickness() { return state.line.thickness; }
@@ -148,6 +160,7 @@ const VesaModeInfoType& VesaModeInfo() { return state.modeInfo; }
 void SetMaxCoordinates(int16_t maxX, int16_t maxY) {
     state.maxX = maxX;
     state.maxY = maxY;
+    RefreshLineState();
 }
 
 // --- Life -----------------------------------------------------------------------------------------
@@ -200,6 +213,7 @@ void GraphDefaults() {
     state.fillColor = white;
     state.userFill = state.fillRows = SolidRows;
     detail::ResetTextSettings();
+    RefreshLineState();
 }
 
 void ClearDevice() {
@@ -233,6 +247,7 @@ void SetLineStyle(uint16_t lineStyle, uint16_t pattern, uint16_t thickness) {
         return;
     }
     state.line = {lineStyle, lineStyle == UserBitLn ? pattern : LineStylePatterns[lineStyle], thickness};
+    RefreshLineState();
 }
 
 void GetLineSettings(LineSettingsType& settings) { settings = state.line; }
@@ -261,6 +276,7 @@ void SetViewPort(int16_t x1, int16_t y1, int16_t x2, int16_t y2, bool clip) {
     }
     state.viewPort = {x1, y1, x2, y2, clip};
     state.currentX = state.currentY = 0;
+    RefreshLineState();
 }
 
 void GetViewSettings(ViewPortType& viewPort) { viewPort = state.viewPort; }

@@ -28,19 +28,6 @@ void ClippedVLine(const ClipBox& clip, int32_t x, int32_t y1, int32_t y2) {
     VLine(Short(x - v.x1), Short(y1 - v.y1), Short(y2 - v.y1));
 }
 
-void SolidLine(const ClipBox& clip, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-    if (y1 == y2) return ClippedHLine(clip, std::min(x1, x2), std::max(x1, x2), y1);
-    if (x1 == x2) return ClippedVLine(clip, x1, std::min(y1, y2), std::max(y1, y2));
-    const DirectPutPixelProc plot = DirectPutPixel;
-    // The line lies between its ends: when both are inside the drawing area, so is every pixel.
-    if (clip.Contains(x1, y1) && clip.Contains(x2, y2))
-        ForEachLinePixel(x1, y1, x2, y2, [plot](int32_t, int32_t x, int32_t y) { plot(Short(x), Short(y)); });
-    else
-        ForEachLinePixel(x1, y1, x2, y2, [&](int32_t, int32_t x, int32_t y) {
-            if (clip.Contains(x, y)) plot(Short(x), Short(y));
-        });
-}
-
 FillScope::FillScope()
     : callerPen(ReplacePen({CurrentFillColor(), CopyPut})),
       clip(DrawingClip()),
