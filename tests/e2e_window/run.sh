@@ -17,9 +17,10 @@
 #    (paced like a PCI display adapter of the mid-1990s) between 60 and 120 frames per second.
 # 4. The window as people treat it: a 320 x 200 mode opens at 4:3 (a whole scale across, the stretch
 #    down) and with TANDREL_ASPECT=0 at its own shape; a window destroyed under fpsbench
-#    (xdotool windowclose) and the X server killed under a program both end it with exit code 0,
-#    as closing the window does. The 320 x 200 program is the host tests' window probe
-#    (tests/host/window_probe_test.cpp), beside fpsbench in the build.
+#    (xdotool windowclose) and the X server killed under a running program both end it with exit
+#    code 0, as closing the window does. The 320 x 200 program is the host tests' window probe
+#    (tests/host/window_probe_test.cpp), beside fpsbench in the build. TANDREL_E2E_XSERVER_LOSS=0
+#    leaves out the X server's end (the summary line then does not claim it).
 #
 # Needs Debian's xvfb, xdotool, xautomation and imagemagick (build.sh installs them). Exits 0 when
 # everything matched, 1 with the reason otherwise.
@@ -155,6 +156,8 @@ start_probe() {
 # (head may close the pipe before xdotool has written every match: that is no failure.)
 probe_id() { xdotool search --name '^tandrel-probe' 2>/dev/null | head -n1 || true; }
 probe_open() { [ -n "$(probe_id)" ]; }
+# The window's full title is set once SDL has the window and its renderer: the program runs.
+probe_running() { xdotool getwindowname "$(probe_id)" 2>/dev/null | grep -q 'Alt+Enter full screen'; }
 # Whether the probe's window has the size $1 x $2 at a whole scale of at least 2.
 probe_shape_is() {
     local w=$1 h=$2
@@ -191,16 +194,16 @@ find_window fpsbench destroyed.err
 xdotool windowclose "$wid"
 ends_normally "fpsbench's window was destroyed"
 
-# The X server going away under a running program: now and then, on a loaded machine, the program
-# does not end (the cause is not found yet), so this check runs only when asked for with
-# TANDREL_E2E_XSERVER_LOSS=1, until it is mended.
-if [ "${TANDREL_E2E_XSERVER_LOSS:-0}" = 1 ]; then
+ended_with_code_0="a destroyed window ends"
+if [ "${TANDREL_E2E_XSERVER_LOSS:-1}" != 0 ]; then
     start_probe TANDREL_ASPECT=1
     wait_for 15 probe_open || fail "no probe window appeared for the end of the X server"
+    wait_for 15 probe_running || fail "the probe's window never got its full title"
     stop_xvfb
     ends_normally "the X server went away"
+    ended_with_code_0="a destroyed window and a lost X server end"
 fi
 
 echo "e2e_window: window $window_size (scale $scale) matched the headless pictures;" \
      "headless $(rate_of headless.out), window $rate frames per second; 320 x 200 at $aspect_size;" \
-     "a destroyed window and a lost X server end the program with exit code 0"
+     "$ended_with_code_0 the program with exit code 0"

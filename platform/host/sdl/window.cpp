@@ -24,7 +24,10 @@
 // - Closing the window ends the program through rtl::Halt(0), so its exit procedures run as at any
 //   normal end. So does the window being destroyed under the program, or the X server going away:
 //   Xlib would end the process from inside the window thread, so the window thread holds still
-//   instead and the program's thread ends the program at its next pump.
+//   instead and the program's thread ends the program at its next pump. The connection's handler is
+//   in place before SDL opens the display, so the server may go at any moment of the start-up too.
+//   The end of the program never waits for a window thread that holds still, nor longer than
+//   WindowThreadEndLimit for one that does not come back from SDL.
 // - The title names the program's own controls when it has said them (platform::NameControls),
 //   beside the window's hotkeys.
 // The hotkeys (Ctrl+F5, Ctrl+F10, Alt+Enter) belong to the window and do not reach the program.
@@ -80,6 +83,8 @@ constexpr int DefaultRefreshHz = 60;
 constexpr int64_t NanosecondsPerSecond = 1'000'000'000;
 constexpr auto EventPollInterval = std::chrono::milliseconds(2);
 constexpr int InitialModeWidth = 640, InitialModeHeight = 480;  // the size most programs set
+// Closing SDL takes milliseconds; a window thread still in SDL after this never comes back.
+constexpr auto WindowThreadEndLimit = std::chrono::seconds(10);
 
 // --- Between the threads --------------------------------------------------------------------------
 
@@ -113,6 +118,9 @@ std::string programControls;       // for the title, from NameWindowControls
 std::atomic<bool> controlsChanged{false};
 // The X connection broke: the window thread holds still for good and is never joined.
 std::atomic<bool> connectionLost{false};
+bool windowThreadEnded = false;
+std::condition_variable windowThreadSettled;  // it ended, or holds still for good
+thread_local bool onWindowThread = false;
 
 std::thread* windowThread = nullptr;  // never destroyed at exit: shut down joins it
 uint64_t nextSerial = 0;
@@ -133,6 +141,13 @@ void PostCloseOnce() {
     input.push_back({InputKind::Close});
     inputWaiting = true;
     framePresented.notify_all();  // a program waiting for a frame on screen waits no more
+}
+
+// After the exit chain, or where nothing else can end the program any more.
+[[noreturn]] void EndProcessNow() {
+    rtl::FlushConsole();
+    std::fflush(nullptr);
+    std::_Exit(rtl::ExitCode);
 }
 
 // --- The window thread: SDL and its state ---------------------------------------------------------
@@ -168,11 +183,21 @@ XErrorHandler sdlErrorHandler = nullptr;
 // Xlib calls this when the connection breaks and ends the process when it returns, in the middle of
 // the window thread. So the thread stops here for good: the program's thread takes the close at its
 // next pump and ends through its exit procedures; shutting the window down then leaves this be.
+// Another thread that finds the connection broken (a library's finalizer at exit) cannot hold still,
+// as nobody would end the process after it: it ends the process itself.
 int ConnectionLost(Display*) {
     connectionLost = true;
+    if (!onWindowThread) EndProcessNow();
     PostCloseOnce();
+    {
+        std::lock_guard lock(shared);
+        windowThreadSettled.notify_all();
+    }
     for (;;) ::pause();
 }
+
+// Before SDL opens the display: the server may go while SDL and the GL library still set up.
+void WatchTheXConnection() { XSetIOErrorHandler(ConnectionLost); }
 
 void WindowGone() {
     windowGone = true;
@@ -195,7 +220,6 @@ void WatchTheXServer() {
     xDisplay = info.info.x11.display;
     xWindow = info.info.x11.window;
     sdlErrorHandler = XSetErrorHandler(ErrorSeen);
-    XSetIOErrorHandler(ConnectionLost);
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);  // for the window's DestroyNotify
 }
 
@@ -238,6 +262,7 @@ void LeaveWindowManagerFullScreen() {
     XFlush(xDisplay);
 }
 #else
+void WatchTheXConnection() {}
 void WatchTheXServer() {}
 void TakeSystemEvent(const SDL_SysWMmsg*) {}
 bool WindowManagerFullScreen() { return false; }
@@ -497,6 +522,7 @@ std::string OpenSdl(const std::string& programName) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl+C in the terminal ends the program
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    WatchTheXConnection();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return SDL_GetError();
     if (!OnADisplay()) {
         const std::string error = std::string("SDL found no display, its video driver is ") + SDL_GetCurrentVideoDriver();
@@ -525,10 +551,20 @@ std::string OpenSdl(const std::string& programName) {
     return {};
 }
 
+void MarkWindowThreadEnded() {
+    std::lock_guard lock(shared);
+    windowThreadEnded = true;
+    windowThreadSettled.notify_all();
+}
+
 void RunWindowThread(std::string programName, std::promise<std::string> opened) {
+    onWindowThread = true;
     const std::string error = OpenSdl(programName);
     opened.set_value(error);
-    if (!error.empty()) return;
+    if (!error.empty()) {
+        MarkWindowThreadEnded();
+        return;
+    }
     for (;;) {
         {
             std::unique_lock lock(shared);
@@ -541,6 +577,7 @@ void RunWindowThread(std::string programName, std::promise<std::string> opened) 
         if (controlsChanged && !windowGone) UpdateTitle();
     }
     if (!windowGone) CloseSdl();  // a destroyed window's resources go with the process
+    MarkWindowThreadEnded();
 }
 
 // --- The program's thread: the pump ---------------------------------------------------------------
@@ -608,25 +645,34 @@ void PumpWindow(int64_t now) {
     nextFrameAt = now - nextFrameAt < frameInterval ? nextFrameAt + frameInterval : now + frameInterval;
 }
 
+// Joins the window thread once it has ended. One that holds still in the connection's handler (the
+// server may go at any moment, also while SDL closes) or does not come back from SDL is never
+// joined: it holds the display locked, and the GL library's own finalizer would wait for that lock
+// at exit. The exit chain and the reports have run, so the process ends here.
+void JoinWindowThread() {
+    {
+        std::unique_lock lock(shared);
+        windowThreadSettled.wait_for(lock, WindowThreadEndLimit, [] { return windowThreadEnded || connectionLost; });
+        if (!windowThreadEnded) {
+            lock.unlock();
+            EndProcessNow();
+        }
+    }
+    windowThread->join();
+    delete windowThread;
+    windowThread = nullptr;
+}
+
 void ShutDownWindow() {
     if (!windowThread) return;
+    if (onWindowThread) return;  // the process ends from the window thread itself: nothing to wait for
     {
         std::lock_guard lock(shared);
         stopping = true;
         wakeWindow.notify_one();
         framePresented.notify_all();
     }
-    if (connectionLost) {
-        // The window thread holds still in Xlib's handler with the display locked, and the GL
-        // library's own finalizer would wait for that lock at exit: the exit chain and the reports
-        // have run, so the process ends here, with the console flushed.
-        rtl::FlushConsole();
-        std::fflush(nullptr);
-        std::_Exit(rtl::ExitCode);
-    }
-    windowThread->join();
-    delete windowThread;
-    windowThread = nullptr;
+    JoinWindowThread();
     std::lock_guard lock(shared);
     input.clear();
     inputWaiting = false;
@@ -643,6 +689,7 @@ bool StartWindow(const std::string& programName, std::string& error) {
     }
     stopping = false;
     closePosted = false;
+    windowThreadEnded = false;
     nextFrameAt = 0;
     std::promise<std::string> opened;
     std::future<std::string> result = opened.get_future();
@@ -655,9 +702,7 @@ bool StartWindow(const std::string& programName, std::string& error) {
     }
     error = result.get();
     if (error.empty()) return true;
-    windowThread->join();
-    delete windowThread;
-    windowThread = nullptr;
+    JoinWindowThread();
     return false;
 }
 
