@@ -105,12 +105,17 @@ void FillEvenOdd(const std::vector<AbsolutePoint>& points) {
     const detail::FillScope fill;
     std::vector<EdgeWalk> crossing;
     size_t next = 0;
+    int32_t nextChange = INT32_MIN;  // the next row where an edge begins or ends
     for (int32_t y = std::max(low->y, clip.top); y <= std::min(high->y, clip.bottom); ++y) {
-        std::erase_if(crossing, [y](const EdgeWalk& e) { return e.bottom <= y; });
-        for (; next < edges.size() && edges[next].walk.top <= y; ++next) {
-            if (edges[next].walk.bottom <= y) continue;
-            crossing.push_back(edges[next].walk);
-            crossing.back().StartAt(edges[next].upperX, y);
+        if (y >= nextChange) {
+            std::erase_if(crossing, [y](const EdgeWalk& e) { return e.bottom <= y; });
+            for (; next < edges.size() && edges[next].walk.top <= y; ++next) {
+                if (edges[next].walk.bottom <= y) continue;
+                crossing.push_back(edges[next].walk);
+                crossing.back().StartAt(edges[next].upperX, y);
+            }
+            nextChange = next < edges.size() ? edges[next].walk.top : INT32_MAX;
+            for (const EdgeWalk& e : crossing) nextChange = std::min(nextChange, e.bottom);
         }
         for (size_t i = 1; i < crossing.size(); ++i)
             for (size_t j = i; j > 0 && crossing[j].LeftOf(crossing[j - 1]); --j) std::swap(crossing[j], crossing[j - 1]);
