@@ -40,18 +40,23 @@ void ReadRow(int32_t x1, int32_t x2, int32_t y, std::vector<uint16_t>& row) {
     GetScanLine(static_cast<int16_t>(first), static_cast<int16_t>(last), static_cast<int16_t>(y), &row[first - x1]);
 }
 
-// Runs of this many equal pixels or more go to HLine as one span: one hook call instead of one a
-// pixel, the same pixels. Shorter runs cost less pixel by pixel than the span's set-up.
+// Runs of four equal pixels or more go to HLine as one span: one hook call instead of one a pixel,
+// the same pixels. Shorter runs cost less pixel by pixel than the span's set-up.
 constexpr int64_t ShortestSpanRun = 4;
 
-// The pixels from `from` on that hold `value`, four at a time while they last.
+// Whether the four values from `pixels` all equal `value`: one compare of eight bytes, cheap enough to
+// make before every pixel of a row without runs.
+bool StartsSpanRun(const uint8_t* pixels, uint16_t value) {
+    uint64_t four;
+    std::memcpy(&four, pixels, sizeof four);
+    return four == value * 0x0001000100010001u;
+}
+
+// The pixels from `from` on that hold `value`, four at a time while they last; the first four are
+// known to.
 int64_t RunLength(const uint8_t* pixels, int64_t from, int64_t columns, uint16_t value) {
-    int64_t end = from + 1;
-    const uint64_t four = value * 0x0001000100010001u;
-    for (uint64_t next; end + 4 <= columns; end += 4) {
-        std::memcpy(&next, pixels + 2 * end, 8);
-        if (next != four) break;
-    }
+    int64_t end = from + ShortestSpanRun;
+    for (; end + 4 <= columns && StartsSpanRun(pixels + 2 * end, value); end += 4) {}
     for (uint16_t next; end < columns; ++end) {
         std::memcpy(&next, pixels + 2 * end, 2);
         if (next != value) break;
@@ -59,30 +64,42 @@ int64_t RunLength(const uint8_t* pixels, int64_t from, int64_t columns, uint16_t
     return end - from;
 }
 
+uint16_t ValueAt(const uint8_t* pixels, int64_t column) {
+    uint16_t value;
+    std::memcpy(&value, pixels + 2 * column, sizeof value);
+    return value;
+}
+
 // One row of an image, `columns` pixels from `pixels`, drawn from (relativeX, relativeY) of the
-// viewport, which is (absoluteX, absoluteY) on the surface. NormalPut stores each value as PutPixel
-// would (colour values above 255 only through PutPixel, since the pen holds 8 bits); the other
+// viewport, which is (absoluteX, absoluteY) on the surface. NormalPut (`Copy`) stores each value as
+// PutPixel would (values above 255 only through PutPixel, since the pen holds 8 bits); the other
 // operations combine it by the operation as DirectPutPixel in the pen {value, op} would. The pen is
-// the caller's to restore.
+// the caller's to restore. A pixel unlike its right neighbour, as most are in a photograph, costs one
+// compare besides its hook call.
+template <bool Copy>
 void PutImageRow(const uint8_t* pixels, int64_t columns, int16_t relativeX, int16_t absoluteX, int16_t relativeY,
                  int16_t absoluteY, uint16_t op) {
-    const bool copy = op == NormalPut;
     const PutPixelProc put = PutPixel;
+    const DirectPutPixelProc plot = DirectPutPixel;
     for (int64_t c = 0; c < columns;) {
-        uint16_t value;
-        std::memcpy(&value, pixels + 2 * c, 2);
-        const int64_t run = RunLength(pixels, c, columns, value);
-        const auto x = static_cast<int16_t>(relativeX + c);
-        if (run >= ShortestSpanRun && (!copy || value <= 0xFF)) {
-            detail::ReplacePen({static_cast<uint8_t>(value), static_cast<uint8_t>(copy ? CopyPut : op)});
+        const uint16_t value = ValueAt(pixels, c);
+        const bool span = c + ShortestSpanRun <= columns && ValueAt(pixels, c + 1) == value &&
+                          StartsSpanRun(pixels + 2 * c, value) && (!Copy || value <= 0xFF);
+        if (span) {
+            const int64_t run = RunLength(pixels, c, columns, value);
+            const auto x = static_cast<int16_t>(relativeX + c);
+            detail::ReplacePen({static_cast<uint8_t>(value), static_cast<uint8_t>(Copy ? CopyPut : op)});
             HLine(x, static_cast<int16_t>(x + run - 1), relativeY);
-        } else if (copy) {
-            for (int64_t i = 0; i < run; ++i) put(static_cast<int16_t>(x + i), relativeY, value);
+            c += run;
+            continue;
+        }
+        if constexpr (Copy) {
+            put(static_cast<int16_t>(relativeX + c), relativeY, value);
         } else {
             detail::ReplacePen({static_cast<uint8_t>(value), static_cast<uint8_t>(op)});
-            for (int64_t i = 0; i < run; ++i) DirectPutPixel(static_cast<int16_t>(absoluteX + c + i), absoluteY);
+            plot(static_cast<int16_t>(absoluteX + c), absoluteY);
         }
-        c += run;
+        ++c;
     }
 }
 
@@ -133,9 +150,9 @@ void PutImage(int16_t x, int16_t y, const void* bitmap, uint16_t op) {
     const auto relativeX = static_cast<int16_t>(left + firstColumn - v.x1);
     const auto absoluteX = static_cast<int16_t>(left + firstColumn);
     const detail::Pen callerPen = detail::ReplacePen({CurrentColor(), CurrentWriteMode()});
+    const auto row = op == NormalPut ? PutImageRow<true> : PutImageRow<false>;
     for (int64_t r = firstRow; r <= lastRow; ++r, pixels += 2 * width)
-        PutImageRow(pixels, columns, relativeX, absoluteX, static_cast<int16_t>(top + r - v.y1),
-                    static_cast<int16_t>(top + r), op);
+        row(pixels, columns, relativeX, absoluteX, static_cast<int16_t>(top + r - v.y1), static_cast<int16_t>(top + r), op);
     detail::ReplacePen(callerPen);
 }
 
