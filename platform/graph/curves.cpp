@@ -52,6 +52,43 @@ bool InSweep(const Sweep& sweep, int32_t dx, int32_t dy, int32_t rx, int32_t ry)
     return fromStart <= sweep.turn + 1e-9;
 }
 
+// InSweep with the angle measured only where it decides. The circle is cut into eight octants of 45
+// degrees (counter-clockwise from the positive x axis, on the circle the angles are taken on): a pixel
+// strictly inside an octant that the sweep holds whole, or that lies wholly apart from it, is decided
+// by its octant, found in integers. The sweep's angles are whole degrees, so an octant apart from it
+// is a degree apart at least, and a pixel strictly inside an octant lies well clear of its borders
+// for the rounding of the measured angle. Pixels on the borders and in octants that an end of the
+// sweep cuts are measured.
+struct SweepTest {
+    enum class Cover : uint8_t { None, Whole, Part };
+    Sweep sweep;
+    Cover octant[8];
+
+    explicit SweepTest(const Sweep& s) : sweep(s) {
+        for (int k = 0; k < 8; ++k) {
+            const int fromStart = ((45 * k - static_cast<int>(s.start)) % 360 + 360) % 360;  // where it begins
+            const auto turn = static_cast<int>(s.turn);
+            if (s.turn >= 360 || fromStart + 45 <= turn) octant[k] = Cover::Whole;
+            else if (fromStart > turn && fromStart + 45 < 360) octant[k] = Cover::None;
+            else octant[k] = Cover::Part;
+        }
+    }
+
+    bool Holds(int32_t dx, int32_t dy, int32_t rx, int32_t ry) const {
+        const int k = OctantOf(int64_t{dx} * std::max(ry, 1), -int64_t{dy} * std::max(rx, 1));
+        if (k >= 0 && octant[k] != Cover::Part) return octant[k] == Cover::Whole;
+        return InSweep(sweep, dx, dy, rx, ry);
+    }
+
+    // The octant of the direction (x, y), y up, strictly inside one; -1 on an axis or a diagonal.
+    static int OctantOf(int64_t x, int64_t y) {
+        const int64_t ax = x < 0 ? -x : x, ay = y < 0 ? -y : y;
+        if (x == 0 || y == 0 || ax == ay) return -1;
+        if (y > 0) return x > 0 ? (ax > ay ? 0 : 1) : (ay > ax ? 2 : 3);
+        return x < 0 ? (ax > ay ? 4 : 5) : (ay > ax ? 6 : 7);
+    }
+};
+
 // A point of an arc, in the caller's coordinates but wider: the ends of a large arc lie past 16 bits.
 struct ArcPoint {
     int32_t x, y;
@@ -130,6 +167,7 @@ bool BoxInside(const detail::ClipBox& clip, int32_t cx, int32_t cy, int32_t rx, 
 // The outline of the arc (absolute centre), thick as Circle: the radii one less and one more too.
 void AddArc(detail::OutlinePixels& pixels, int32_t cx, int32_t cy, const Sweep& sweep, int32_t rx, int32_t ry) {
     const int32_t spread = detail::LineThickness() == ThickWidth ? 1 : 0;
+    const SweepTest inSweep(sweep);
     for (int32_t k = -spread; k <= spread; ++k) {
         const int32_t kx = rx + k, ky = ry + k;
         if (kx < 0 || ky < 0 || (kx == 0 && ky == 0)) continue;
@@ -139,7 +177,7 @@ void AddArc(detail::OutlinePixels& pixels, int32_t cx, int32_t cy, const Sweep& 
             detail::ForEachEllipsePixel(kx, ky, [&](int32_t dx, int32_t dy) { pixels.Add(cx + dx, cy + dy); });
         else
             detail::ForEachEllipsePixel(kx, ky, [&](int32_t dx, int32_t dy) {
-                if (InSweep(sweep, dx, dy, kx, ky)) pixels.Add(cx + dx, cy + dy);
+                if (inSweep.Holds(dx, dy, kx, ky)) pixels.Add(cx + dx, cy + dy);
             });
     }
 }
@@ -160,6 +198,7 @@ void FillWedge(int32_t cx, int32_t cy, const Sweep& sweep, int32_t rx, int32_t r
     if (rx == 0 || ry == 0) return;
     const detail::ClipBox clip = detail::DrawingClip();
     const detail::FillScope fill;
+    const SweepTest inSweep(sweep);
     for (int32_t dy = std::max(-ry, clip.top - cy); dy <= std::min(ry, clip.bottom - cy); ++dy) {
         const double across = 1 - double(dy) * dy / (double(ry) * ry);
         const auto half = static_cast<int32_t>(std::floor(rx * std::sqrt(std::max(across, 0.0)) + 1e-9));
@@ -171,7 +210,7 @@ void FillWedge(int32_t cx, int32_t cy, const Sweep& sweep, int32_t rx, int32_t r
         int32_t runStart = 0;
         bool inRun = false;
         for (int32_t dx = left; dx <= right + 1; ++dx) {
-            const bool inside = dx <= right && InSweep(sweep, dx, dy, rx, ry);
+            const bool inside = dx <= right && inSweep.Holds(dx, dy, rx, ry);
             if (inside && !inRun) runStart = dx;
             if (!inside && inRun) fill.FillSpan(cx + runStart, cx + dx - 1, cy + dy);
             inRun = inside;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 
 #include "graph_fixture.h"
@@ -80,6 +81,51 @@ TEST_F(CurvesTest, TheSweepRunsCounterClockwiseFromStartToEndAndMayPassThroughZe
     ClearDevice();
     Arc(200, 200, 90, 90, 60);  // equal angles: the start point alone
     EXPECT_EQ(PixelsNear(200, 200, 70, Outline), PointSet({{200, 140}}));
+}
+
+// Sweeps whose ends lie on the borders of the eight 45-degree octants: an octant the sweep holds whole
+// is drawn whole, one apart from it not at all, the pixels on the borders by their angle. The parts
+// are known exactly in whole numbers: (x, y) is the pixel's direction on the circle the ellipse is
+// stretched from (x right, y up, each times the other radius). Thick outlines only for circles,
+// whose three radii share one such circle.
+TEST_F(CurvesTest, SweepsEndingOnOctantBordersTakeTheirOctantsWholeBordersIncluded) {
+    const struct {
+        uint16_t start, end;
+        bool (*holds)(long x, long y);
+    } sweeps[] = {
+        {0, 90, [](long x, long y) { return x >= 0 && y >= 0; }},
+        {45, 135, [](long x, long y) { return y >= std::abs(x); }},
+        {315, 45, [](long x, long y) { return x >= std::abs(y); }},   // through 0
+        {90, 45, [](long x, long y) { return !(x > 0 && y > x); }},  // all but one octant
+        {135, 315, [](long x, long y) { return y <= -x; }},           // a half turn
+        {180, 180, [](long x, long y) { return y == 0 && x < 0; }},  // the start alone
+    };
+    const struct {
+        uint16_t rx, ry;
+    } radii[] = {{1, 1}, {2, 2}, {7, 7}, {50, 50}, {150, 150}, {60, 30}, {30, 60}, {41, 17}};
+    constexpr int cx = 300, cy = 240;
+    for (const uint16_t thickness : {NormWidth, ThickWidth}) {
+        SetLineStyle(SolidLn, 0, thickness);
+        for (const auto [rx, ry] : radii) {
+            if (thickness == ThickWidth && rx != ry) continue;
+            const int reach = std::max(rx, ry) + 1;
+            ClearDevice();
+            Ellipse(cx, cy, 0, 360, rx, ry);
+            const PointSet whole = PixelsNear(cx, cy, reach, Outline);
+            for (const auto& s : sweeps) {
+                SCOPED_TRACE(testing::Message() << s.start << "-" << s.end << " radii " << rx << "," << ry << " width "
+                                                << thickness);
+                ClearDevice();
+                Ellipse(cx, cy, s.start, s.end, rx, ry);
+                ArcCoordsType ends;
+                GetArcCoords(ends);
+                PointSet expected = {{ends.xStart, ends.yStart}, {ends.xEnd, ends.yEnd}};
+                for (auto [x, y] : whole)
+                    if (s.holds(long(x - cx) * ry, long(cy - y) * rx)) expected.insert({x, y});
+                EXPECT_EQ(PixelsNear(cx, cy, reach, Outline), expected);
+            }
+        }
+    }
 }
 
 TEST_F(CurvesTest, AWholeArcIsTheCircleOfItsRadiusThinAndThick) {
