@@ -25,7 +25,8 @@
 //   normal end. So does the window being destroyed under the program, or the X server going away:
 //   Xlib would end the process from inside the window thread, so the window thread holds still
 //   instead and the program's thread ends the program at its next pump. The connection's handler is
-//   in place before SDL opens the display, so the server may go at any moment of the start-up too.
+//   in place before SDL opens the display, so a server that goes while the window opens is taken
+//   the same way (only Mesa's GLX may crash when it goes in the midst of creating its context).
 //   The end of the program never waits for a window thread that holds still, nor longer than
 //   WindowThreadEndLimit for one that does not come back from SDL.
 // - The title names the program's own controls when it has said them (platform::NameControls),
@@ -648,7 +649,7 @@ void PumpWindow(int64_t now) {
 // Joins the window thread once it has ended. One that holds still in the connection's handler (the
 // server may go at any moment, also while SDL closes) or does not come back from SDL is never
 // joined: it holds the display locked, and the GL library's own finalizer would wait for that lock
-// at exit. The exit chain and the reports have run, so the process ends here.
+// at exit. At the program's end the exit chain and the reports have run, so the process ends here.
 void JoinWindowThread() {
     {
         std::unique_lock lock(shared);
