@@ -84,25 +84,41 @@ private:
     // The word holding (x, y), its 64 pixels read from the screen the first time.
     uint64_t Word(int32_t x, int32_t y) {
         const size_t index = Index(x, y);
-        if (!(read[index / WordBits] >> (index % WordBits) & 1)) Load(x - Bit(x), y, index);
+        if (!IsRead(index)) Load(x - Bit(x), y, index);
         return blocked[index];
     }
 
+    bool IsRead(size_t index) const { return read[index / WordBits] >> (index % WordBits) & 1; }
+
+    // Reads the word at `index` (its first pixel `first`) and the unread words after it in its row, up
+    // to LoadWords in all: one hook call for several words where the fill spreads along a row.
     void Load(int32_t first, int32_t y, size_t index) {
-        const int32_t last = std::min(first + WordBits - 1, box.right);
+        int32_t wordsToRead = 1;
+        const int32_t wordsLeftInRow = words - (first - box.left) / WordBits;
+        while (wordsToRead < std::min(LoadWords, wordsLeftInRow) && !IsRead(index + wordsToRead)) ++wordsToRead;
+        const int32_t last = std::min(first + wordsToRead * WordBits - 1, box.right);
         getScanLine(detail::Short(first - origin.x), detail::Short(last - origin.x), detail::Short(y - origin.y), row);
-        const int32_t count = last - first + 1;
+        for (int32_t w = 0; w < wordsToRead; ++w) {
+            const int32_t count = std::min(WordBits, last - (first + w * WordBits) + 1);
+            blocked[index + w] |= BorderBits(row + w * WordBits, count);
+            read[(index + w) / WordBits] |= uint64_t{1} << ((index + w) % WordBits);
+        }
+    }
+
+    // A word's bits from `count` pixels: set where the pixel is of the border colour, and past them.
+    uint64_t BorderBits(const uint16_t* pixels, int32_t count) const {
         uint64_t bits = count == WordBits ? 0 : ~uint64_t{0} << count;
         uint8_t isBorder[WordBits] = {};
-        for (int32_t i = 0; i < count; ++i) isBorder[i] = static_cast<uint8_t>(row[i]) == border;
+        for (int32_t i = 0; i < count; ++i) isBorder[i] = static_cast<uint8_t>(pixels[i]) == border;
         for (int32_t group = 0; group < WordBits / 8; ++group) {
             uint64_t eight;  // eight 0-or-1 bytes, the first lowest
             std::memcpy(&eight, isBorder + 8 * group, 8);
             bits |= (eight * 0x0102040810204080u >> 56) << (8 * group);
         }
-        blocked[index] |= bits;
-        read[index / WordBits] |= uint64_t{1} << (index % WordBits);
+        return bits;
     }
+
+    static constexpr int32_t LoadWords = 4;
 
     detail::ClipBox box;
     int32_t words;                 // per row
@@ -111,7 +127,7 @@ private:
     uint8_t border;
     Seed origin;                   // the viewport's corner, which the hooks count from
     GetScanLineProc getScanLine;
-    uint16_t row[WordBits];
+    uint16_t row[LoadWords * WordBits];
 };
 
 // Pushes a seed for each run of open pixels of row y between x1 and x2.
