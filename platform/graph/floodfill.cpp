@@ -5,8 +5,9 @@
 // pixels in the rows above and below it. A patterned fill leaves pixels of other colours behind, so
 // whether a pixel was filled is kept apart, one bit per pixel of the drawing area; the same bit is set
 // for a pixel of the border colour, so "open" is one clear bit and runs are found a word at a time.
-// The screen is read through GetScanLine, 64 pixels at a time and each piece once, when the fill
-// first reaches it: a pixel the fill has not reached keeps its colour until the fill reaches it.
+// The screen is read through GetScanLine in words of 64 pixels, each once, when the fill first
+// reaches it (with up to three unread words after it in its row, in the same call): the fill writes
+// only pixels it has read, so what it reads is what was there before it began.
 //
 // Owns nothing beyond one call. Calls GetPixel and GetScanLine, the fill helpers (strokes.cpp) and
 // the drawing state.
