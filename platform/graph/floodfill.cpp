@@ -12,9 +12,12 @@
 // Owns nothing beyond one call. Calls GetPixel and GetScanLine, the fill helpers (strokes.cpp) and
 // the drawing state.
 #include <bit>
-#include <cstring>
 #include <new>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/graph/graph_internal.h"
 
@@ -108,15 +111,30 @@ private:
 
     // A word's bits from `count` pixels: set where the pixel is of the border colour, and past them.
     uint64_t BorderBits(const uint16_t* pixels, int32_t count) const {
-        uint64_t bits = count == WordBits ? 0 : ~uint64_t{0} << count;
-        uint8_t isBorder[WordBits] = {};
-        for (int32_t i = 0; i < count; ++i) isBorder[i] = static_cast<uint8_t>(pixels[i]) == border;
-        for (int32_t group = 0; group < WordBits / 8; ++group) {
-            uint64_t eight;  // eight 0-or-1 bytes, the first lowest
-            std::memcpy(&eight, isBorder + 8 * group, 8);
-            bits |= (eight * 0x0102040810204080u >> 56) << (8 * group);
+        if (count == WordBits) return FullWordBorderBits(pixels);
+        uint64_t bits = ~uint64_t{0} << count;
+        for (int32_t i = 0; i < count; ++i) bits |= uint64_t{static_cast<uint8_t>(pixels[i]) == border} << i;
+        return bits;
+    }
+
+    // The same for a whole word, sixteen pixels a step where the processor compares them at once.
+    uint64_t FullWordBorderBits(const uint16_t* pixels) const {
+#if defined(__SSE2__)
+        const __m128i lowByte = _mm_set1_epi16(0x00FF), wanted = _mm_set1_epi16(border);
+        uint64_t bits = 0;
+        for (int32_t group = 0; group < WordBits / 16; ++group) {
+            const auto* at = reinterpret_cast<const __m128i*>(pixels + 16 * group);
+            const __m128i first = _mm_cmpeq_epi16(_mm_and_si128(_mm_loadu_si128(at), lowByte), wanted);
+            const __m128i second = _mm_cmpeq_epi16(_mm_and_si128(_mm_loadu_si128(at + 1), lowByte), wanted);
+            const auto mask = static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(first, second)));
+            bits |= uint64_t{mask} << (16 * group);
         }
         return bits;
+#else
+        uint64_t bits = 0;
+        for (int32_t i = 0; i < WordBits; ++i) bits |= uint64_t{static_cast<uint8_t>(pixels[i]) == border} << i;
+        return bits;
+#endif
     }
 
     static constexpr int32_t LoadWords = 4;
