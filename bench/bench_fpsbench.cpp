@@ -67,5 +67,6 @@ BENCHMARK(BM_MemcpyOnlyFrame)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     // At least 0.95 times the bare copy's frame rate: at most 1 / 0.95 its time per frame.
-    return bench::RunWithRatios(argc, argv, {{"BM_FpsbenchHeadless", "BM_MemcpyOnlyFrame", 1 / 0.95}}, 3);
+    // Five repetitions of the ten-second run: three let one busy moment of a shared machine decide.
+    return bench::RunWithRatios(argc, argv, {{"BM_FpsbenchHeadless", "BM_MemcpyOnlyFrame", 1 / 0.95}}, 5);
 }
