@@ -44,6 +44,28 @@ TEST_F(DisplayMemoryTest, AScanLineWrittenFromOffsetZeroStartsAPresentation) {
     EXPECT_EQ(pc::PresentationsStarted(), 2u);
 }
 
+// Rows land at their strides whether the block lies wholly inside or runs past the end, where only
+// what falls inside is written (and nothing past it).
+TEST_F(DisplayMemoryTest, RowsLandAtTheirStridesAndAreCutAtTheEnd) {
+    std::vector<uint8_t> source(3 * 10);
+    for (size_t i = 0; i < source.size(); ++i) source[i] = uint8_t(i + 1);
+    const struct {
+        uint32_t offset;
+    } blocks[] = {{1000}, {pc::DisplayMemorySize - 2 * 16 - 4}};  // inside; the last row half outside
+    for (const auto& b : blocks) {
+        SCOPED_TRACE(b.offset);
+        pc::ResetDisplayMemory();
+        pc::WriteDisplayMemoryRows(b.offset, source.data(), 8, 3, 10, 16);
+        const uint8_t* memory = pc::DisplayMemoryView();
+        for (uint32_t row = 0; row < 3; ++row)
+            for (uint32_t column = 0; column < 16; ++column) {
+                const uint64_t at = uint64_t{b.offset} + row * 16 + column;
+                if (at >= pc::DisplayMemorySize) continue;
+                ASSERT_EQ(memory[at], column < 8 ? source[row * 10 + column] : 0) << row << "," << column;
+            }
+    }
+}
+
 TEST_F(DisplayMemoryTest, WithoutAPaceNothingSleeps) {
     EXPECT_EQ(pc::DisplayPace(), 0);
     SetMode(0x105);
