@@ -18,7 +18,6 @@ constexpr uint32_t TicksPerHour = 65543;
 constexpr uint32_t TicksPerMinute = 1092;
 constexpr uint32_t TicksPerSecond = 18;
 
-
 uint32_t BiosTicks() { return pc::MemL(pc::bios::Segment, pc::bios::TimerTicks); }
 
 uint8_t ReadCmosRegister(uint8_t index) {

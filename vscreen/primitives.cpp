@@ -109,10 +109,6 @@ void CombineRun(uint8_t* first, int32_t count, int32_t step, uint8_t colour, Com
 // Stores `count` pixels from `first`, `step` bytes apart, `colour` combined by `writeMode`. A mode that
 // does not read the stored pixels stores one value everywhere: a span of them is a plain fill.
 void WriteRun(uint8_t* first, int32_t count, int32_t step, uint8_t colour, uint8_t writeMode) {
-    if (writeMode == graph::CopyPut && step == 1) {  // fills and solid lines, nearly every span: first
-        std::memset(first, colour, static_cast<size_t>(count));
-        return;
-    }
     switch (writeMode) {
         case graph::XORPut: return CombineRun(first, count, step, colour, Combine::Xor);
         case graph::OrPut: return CombineRun(first, count, step, colour, Combine::Or);

@@ -44,6 +44,13 @@ void ReadRow(int32_t x1, int32_t x2, int32_t y, std::vector<uint16_t>& row) {
 // the same pixels. Shorter runs cost less pixel by pixel than the span's set-up.
 constexpr int64_t ShortestSpanRun = 4;
 
+// The value of pixel `column` of a row of an image.
+uint16_t ValueAt(const uint8_t* pixels, int64_t column) {
+    uint16_t value;
+    std::memcpy(&value, pixels + 2 * column, sizeof value);
+    return value;
+}
+
 // Whether the four values from `pixels` all equal `value`: one compare of eight bytes, cheap enough to
 // make before every pixel of a row without runs.
 bool StartsSpanRun(const uint8_t* pixels, uint16_t value) {
@@ -57,17 +64,8 @@ bool StartsSpanRun(const uint8_t* pixels, uint16_t value) {
 int64_t RunLength(const uint8_t* pixels, int64_t from, int64_t columns, uint16_t value) {
     int64_t end = from + ShortestSpanRun;
     for (; end + 4 <= columns && StartsSpanRun(pixels + 2 * end, value); end += 4) {}
-    for (uint16_t next; end < columns; ++end) {
-        std::memcpy(&next, pixels + 2 * end, 2);
-        if (next != value) break;
-    }
+    while (end < columns && ValueAt(pixels, end) == value) ++end;
     return end - from;
-}
-
-uint16_t ValueAt(const uint8_t* pixels, int64_t column) {
-    uint16_t value;
-    std::memcpy(&value, pixels + 2 * column, sizeof value);
-    return value;
 }
 
 // One row of an image, `columns` pixels from `pixels`, drawn from (relativeX, relativeY) of the

@@ -60,13 +60,21 @@ std::vector<uint8_t> EncodeOrEmpty(const Layout& layout, const uint8_t* pixels) 
     return out;
 }
 
+// A palette image of `count` colours (1 to 256) appended to `out`.
+bool EncodePaletteInto(uint32_t width, uint32_t height, const Rgb* palette, size_t count, const uint8_t* indices,
+                       std::vector<uint8_t>& out) {
+    std::array<png_color, 256> colours{};
+    for (size_t i = 0; i < count; ++i) colours[i] = {palette[i].r, palette[i].g, palette[i].b};
+    return Encode({width, height, PNG_COLOR_TYPE_PALETTE, 1, colours.data(), int(count)}, indices, out);
+}
+
 }  // namespace
 
 std::vector<uint8_t> EncodePalettePng(uint32_t width, uint32_t height, const std::vector<Rgb>& palette,
                                       const uint8_t* indices) {
-    std::vector<png_color> colours;
-    for (const Rgb& c : palette) colours.push_back({c.r, c.g, c.b});
-    return EncodeOrEmpty({width, height, PNG_COLOR_TYPE_PALETTE, 1, colours.data(), int(colours.size())}, indices);
+    std::vector<uint8_t> out;
+    if (!EncodePaletteInto(width, height, palette.data(), palette.size(), indices, out)) out.clear();
+    return out;
 }
 
 std::vector<uint8_t> EncodeRgbPng(uint32_t width, uint32_t height, const uint8_t* rgb) {
@@ -91,11 +99,9 @@ bool WriteDisplayPng(const std::string& path, std::string& error) {
     PictureBuffers& buffers = KeptPictureBuffers();
     buffers.indices.resize(size_t{view.width} * view.height);
     PackPixels(view, buffers.indices.data());
-    std::array<png_color, 256> colours{};
-    for (size_t i = 0; i < view.colours.size(); ++i) colours[i] = {view.colours[i].r, view.colours[i].g, view.colours[i].b};
     buffers.file.clear();
-    const Layout layout{view.width, view.height, PNG_COLOR_TYPE_PALETTE, 1, colours.data(), int(view.colours.size())};
-    if (!Encode(layout, buffers.indices.data(), buffers.file)) {
+    if (!EncodePaletteInto(view.width, view.height, view.colours.data(), view.colours.size(), buffers.indices.data(),
+                           buffers.file)) {
         error = path + ": the picture could not be encoded";
         return false;
     }

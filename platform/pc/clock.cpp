@@ -21,7 +21,6 @@ namespace {
 constexpr int64_t NanosecondsPerSecond = 1'000'000'000;
 constexpr int64_t NanosecondsPerDay = 86'400 * NanosecondsPerSecond;
 
-
 namespace cmos {
 constexpr uint8_t Seconds = 0x00, Minutes = 0x02, Hours = 0x04, Weekday = 0x06, DayOfMonth = 0x07;
 constexpr uint8_t Month = 0x08, Year = 0x09, StatusA = 0x0A, StatusB = 0x0B;

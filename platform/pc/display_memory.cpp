@@ -52,13 +52,6 @@ void WriteDisplayMemoryRows(uint32_t offset, const uint8_t* source, uint32_t row
                             uint32_t sourceStride, uint32_t destinationStride) {
     if (offset == 0 && rowBytes >= scanLineBytes) ++presentations;
     KeepPace(uint64_t{rowBytes} * rows);
-    if (rows > 0 && uint64_t{offset} + uint64_t{rows - 1} * destinationStride + rowBytes <= DisplayMemorySize) {
-        // All inside, as every presentation is: nothing to cut row by row.
-        uint8_t* destination = memory.data() + offset;
-        for (uint32_t row = 0; row < rows; ++row, source += sourceStride, destination += destinationStride)
-            std::memcpy(destination, source, rowBytes);
-        return;
-    }
     for (uint32_t row = 0; row < rows; ++row, source += sourceStride, offset += destinationStride) {
         const uint32_t inside = BytesInside(offset, rowBytes);
         if (inside > 0) std::memcpy(memory.data() + offset, source, inside);

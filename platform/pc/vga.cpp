@@ -14,7 +14,6 @@
 namespace pc {
 namespace {
 
-
 constexpr uint8_t ComponentMask = 0x3F;
 constexpr uint8_t PaletteSourceBit = 0x20;
 constexpr uint8_t AttributeIndexMask = 0x1F;
