@@ -13,6 +13,7 @@
 #   ./build.sh bench    install what is missing, build, run the benchmarks
 #   ./build.sh build    install what is missing, build
 #
+# TANDREL_JOBS sets how many jobs the builds, CTest and the fuzz runs use at once (default: all cores).
 # Packages come from Debian through apt-get (through sudo when not root). The build goes to build/,
 # the sanitizer build to build-sanitize/, the fuzz targets to build-fuzz/ (findings in
 # build-fuzz/findings/TARGET/, the corpus the runs grew in build-fuzz/corpus/TARGET/).
@@ -20,8 +21,14 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev console-setup-linux
-          libsdl2-dev libpng-dev libx11-dev liballegro4-dev xvfb xdotool xautomation imagemagick python3 python3-pil clang libclang-rt-dev)
+          libsdl2-dev libpng-dev libx11-dev liballegro4-dev xvfb xdotool xautomation imagemagick python3 python3-pil clang libclang-rt-dev
+          hershey-fonts-data doxygen lintian)
 BUILD_DIR=${TANDREL_BUILD_DIR:-build}
+# How many jobs the builds, CTest and the fuzz runs use at once: all cores unless told (shared machines).
+JOBS=${TANDREL_JOBS:-$(nproc)}
+case "$JOBS" in
+    ""|*[!0-9]*|0*) echo "TANDREL_JOBS must be a whole number of 1 or more, not '$JOBS'" >&2; exit 2 ;;
+esac
 SANITIZE_DIR=${BUILD_DIR}-sanitize
 FUZZ_DIR=${BUILD_DIR}-fuzz
 SANITIZERS="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
@@ -45,7 +52,7 @@ install_missing_packages() {
 
 build() {
     cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release >/dev/null
-    cmake --build "$BUILD_DIR" -j"$(nproc)"
+    cmake --build "$BUILD_DIR" -j"$JOBS"
 }
 
 # Leaks are reported, except those inside system libraries named in the suppression file; any
@@ -60,13 +67,13 @@ sanitized_unit_tests() {
     sanitizer_environment
     cmake -S . -B "$SANITIZE_DIR" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1 -g $SANITIZERS" \
           -DCMAKE_EXE_LINKER_FLAGS="$SANITIZERS" -DTANDREL_WITH_BENCH=OFF >/dev/null
-    cmake --build "$SANITIZE_DIR" -j"$(nproc)"
-    ctest --test-dir "$SANITIZE_DIR" --output-on-failure -j"$(nproc)" -E "$NOT_SANITIZED"
+    cmake --build "$SANITIZE_DIR" -j"$JOBS"
+    ctest --test-dir "$SANITIZE_DIR" --output-on-failure -j"$JOBS" -E "$NOT_SANITIZED"
 }
 
 build_fuzz_targets() {
     cmake -S fuzz -B "$FUZZ_DIR" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-    cmake --build "$FUZZ_DIR" -j"$(nproc)"
+    cmake --build "$FUZZ_DIR" -j"$JOBS"
 }
 
 # Runs every fuzz target for $1 seconds, as many at once as there are cores, each from its seed corpus
@@ -80,7 +87,7 @@ run_fuzz_targets() {
     mkdir -p "$FUZZ_DIR/logs"
     for t in "${targets[@]}"; do
         mkdir -p "$FUZZ_DIR/corpus/$t" "$FUZZ_DIR/findings/$t"
-        while [ "$(jobs -rp | wc -l)" -ge "$(nproc)" ]; do wait -n || true; done
+        while [ "$(jobs -rp | wc -l)" -ge "$JOBS" ]; do wait -n || true; done
         "$FUZZ_DIR/bin/fuzz_$t" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 -print_final_stats=1 \
             -artifact_prefix="$root/$FUZZ_DIR/findings/$t/" "$root/$FUZZ_DIR/corpus/$t" "$root/fuzz/corpus/$t" \
             > "$FUZZ_DIR/logs/$t.log" 2>&1 &
@@ -136,7 +143,7 @@ case "${1:-run}" in
     run)   install_missing_packages; build; shift || true; run_showcase "$@" ;;
     fpsbench) install_missing_packages; build; shift; run_fpsbench "$@" ;;
     test)  install_missing_packages; build
-           ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$(nproc)"
+           ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$JOBS"
            sanitized_unit_tests
            build_fuzz_targets
            run_fuzz_targets "${TANDREL_CI_FUZZ_SECONDS:-10}" ;;

@@ -20,10 +20,12 @@ install(TARGETS ${TANDREL_LIBRARIES} EXPORT TandrelTargets
 install(TARGETS showcase fpsbench RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_BINARY_DIR}/bin/cours16.fnt DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-foreach(folder platform core vscreen services imagefile font mouse statuspanel)
+foreach(folder platform core vscreen services imagefile font mouse statuspanel framework)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/${folder}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tandrel/${folder}
           FILES_MATCHING PATTERN "*.h")
 endforeach()
+
+install(FILES ${TANDREL_VERSION_INCLUDE_DIR}/platform/version.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tandrel/platform)
 
 # The window front end links SDL2, so the package's users must find it too.
 get_target_property(host_definitions tandrel_host INTERFACE_COMPILE_DEFINITIONS)

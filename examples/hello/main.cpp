@@ -1,6 +1,6 @@
 // A first program on Tandrel: a circle and a greeting in the virtual screen; the Shift keys scroll
 // the view, Escape ends the program.
-#include "core/framework.h"
+#include "framework/framework.h"
 #include "core/keyboard.h"
 #include "platform/graph/graph.h"
 #include "platform/rtl/exit.h"

@@ -1,5 +1,5 @@
 // showcase: the framework's demonstration. See showcase.h.
-#include "core/framework.h"
+#include "framework/framework.h"
 #include "platform/rtl/exit.h"
 #include "programs/showcase/showcase.h"
 

@@ -12,7 +12,8 @@ trap 'rm -rf "$work"' EXIT
 
 cmake --install "$build_dir" --prefix "$work/prefix" >/dev/null
 test -f "$work/prefix/bin/cours16.fnt"
-test -f "$work/prefix/include/tandrel/core/framework.h"
+test -f "$work/prefix/include/tandrel/framework/framework.h"
+test -f "$work/prefix/include/tandrel/platform/version.h"
 cmake -S "$source_dir/examples/hello" -B "$work/hello-build" -DCMAKE_PREFIX_PATH="$work/prefix" \
       -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$work/hello-build" -j"$(nproc)" >/dev/null

@@ -1,5 +1,5 @@
 // The framework's start-up order. See framework.h.
-#include "core/framework.h"
+#include "framework/framework.h"
 
 #include "core/startup.h"
 #include "font/vyx.h"
