@@ -21,6 +21,9 @@ const char* const IniFileTooLarge = "\xE4\xA0\xA9\xAB \xE1\xAB\xA8\xE8\xAA\xAE\x
 namespace {
 
 constexpr const char* DefaultFileName = "tandrel.ini";
+// A section name keeps 30 characters. The cut name is the one the load looks for, the rewrite compares
+// and writes as the header: a longer name reads back what was written under it, and the file's header
+// keeps the 30 characters it has always had.
 constexpr size_t SectionNameWidth = 30;
 constexpr size_t HeldLineWidth = 60;
 constexpr size_t SectionSlots = 22;
@@ -319,7 +322,7 @@ void IniOpenSection(const std::string& name) {
     SectionLines.clear();
     SectionName = Cut(name, SectionNameWidth);
     bool overflow = false;
-    const int code = LoadSection(name, overflow);
+    const int code = LoadSection(SectionName, overflow);
     if (code != 0) {
         SectionName.clear();
         Abandon(code);
