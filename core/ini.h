@@ -31,6 +31,7 @@
 
 extern std::string IniFileName;  // set to "tandrel.ini" by the start-up
 
+// Copies section `name` of IniFileName into the buffer (one section open at a time; see above).
 void IniOpenSection(const std::string& name);
 // True when the key is missing (the value is then left as it was).
 bool IniReadString(const std::string& key, std::string& value);
@@ -55,5 +56,7 @@ void ResetIni();
 // The file operations of IniOpenSection and IniCloseSection. A hook set here runs before each of
 // them, so that a test can make exactly that operation fail (rtl::FailNextFileOperation).
 enum class IniFileStep { Open, Create, Read, Write, Close, Replace };
+// A procedure run before each file operation of the INI reader (tests only).
 using IniFileStepHook = void (*)(IniFileStep step);
+// Installs the step hook; nullptr removes it.
 void SetIniFileStepHook(IniFileStepHook hook);
