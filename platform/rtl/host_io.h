@@ -64,14 +64,22 @@ int HostReplaceWhole(const std::string& path, const void* data, size_t size);
 // --- The host's calls -------------------------------------------------------------------------------
 // Each can be made to fail by a test (FailFileOperation). -1 with errno on failure, as POSIX.
 
+// read(2).
 ssize_t HostRead(int fd, void* buffer, size_t bytes);
+// write(2).
 ssize_t HostWrite(int fd, const void* buffer, size_t bytes);
+// lseek(2).
 off_t HostSeek(int fd, off_t offset, int whence);
+// The size of the open file in bytes (fstat(2)).
 off_t HostSize(int fd);
+// ftruncate(2).
 int HostTruncate(int fd, off_t length);
-int HostClose(int fd);  // lets the descriptor go even when it reports a failure
+// close(2); lets the descriptor go even when it reports a failure.
+int HostClose(int fd);
+// unlink(2).
 int HostUnlink(const std::string& path);
-int HostRename(const std::string& from, const std::string& to);  // replaces `to` in one step
+// rename(2): replaces `to` in one step.
+int HostRename(const std::string& from, const std::string& to);
 // Renames only when nothing has the name `to` (EEXIST otherwise), as DOS does.
 int HostRenameNoReplace(const std::string& from, const std::string& to);
 
