@@ -9,6 +9,7 @@
 #include "platform/pc/bios_data.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/memory.h"
+#include "platform/platform.h"
 #include "vscreen/driver.h"
 
 rtl::ExitProcedure SavedExitProc = nullptr;
@@ -96,13 +97,14 @@ void ShowErrorScreen(uint8_t code) {
     graph::OutTextXY(15, 2, ErrorText(code));
     PresentScreen(0, 0, 0);
     // The frame cycles through the colours in the virtual screen while the user decides; only the
-    // presentation above reaches the display.
+    // presentation above reaches the display. The host ending the program (the window closed, a
+    // signal, a headless run out of input) answers the wait too.
     int colour = 5;
     do {
         if (colour > maxColour) colour = 0;
         DrawScreenFrame(static_cast<uint8_t>(colour));
         ++colour;
-    } while (!CtrlAndRightShiftHeld());
+    } while (!CtrlAndRightShiftHeld() && !platform::EndAsked());
 }
 
 void WaitForNextTick() {
@@ -142,6 +144,7 @@ void FrameworkExit() {
     SetKeyboardFlags(0, 0, 0);
     WaitForNextTick();
     DropWaitingKeys();
+    if (!platform::EndNotice().empty()) AddLog(": " + platform::EndNotice());
     if (code == 0) {
         AddLog(NormalEndReport);
     } else {

@@ -28,6 +28,7 @@ Finalizer finalizer = nullptr;
 // failing screenshot, say): that Halt goes straight on to the process end.
 bool errorLineWritten = false;
 bool finalizerCalled = false;
+bool ending = false;
 
 // Takes the procedure out of ExitProc before calling it: one that re-installs the value it saved
 // continues the chain, and one that halts does not come round again.
@@ -50,6 +51,7 @@ std::string RunTimeErrorLine(int code, uint32_t address) {
 }  // namespace
 
 void Halt(int code) {
+    ending = true;
     ExitCode = code & 0xFF;  // DOS keeps the low byte
     RunExitChain();
     if (ErrorAddr != 0 && !errorLineWritten) {
@@ -63,6 +65,8 @@ void Halt(int code) {
     processEnd(ExitCode);
     DefaultProcessEnd(ExitCode);  // a process end that returned: the program must still end
 }
+
+bool Ending() { return ending; }
 
 uint32_t ErrorAddressOf(const void* codeAddress) {
     return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(codeAddress));
@@ -89,6 +93,7 @@ void ResetExit() {
     ErrorAddr = 0;
     errorLineWritten = false;
     finalizerCalled = false;
+    ending = false;
 }
 
 }  // namespace rtl

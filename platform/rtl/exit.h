@@ -22,6 +22,8 @@ extern uint32_t ErrorAddr;  // address at which a run-time error was raised, 0 o
 
 // Ends the program with `code`: runs the exit chain, then ends the process.
 [[noreturn]] void Halt(int code = 0);
+// Whether the program is ending: Halt has begun (the exit procedures run, or what follows them).
+bool Ending();
 
 // Raises run-time error `code` at the caller's address and ends the program through Halt.
 [[noreturn]] void RunError(int code);

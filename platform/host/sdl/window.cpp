@@ -63,9 +63,11 @@
 #include <vector>
 
 #include "platform/host/display_view.h"
+#include "platform/host/endings.h"
 #include "platform/host/frontend.h"
 #include "platform/host/keyboard_input.h"
 #include "platform/host/mouse_input.h"
+#include "platform/host/pump.h"
 #include "platform/host/scaling.h"
 #include "platform/host/screenshot.h"
 #include "platform/rtl/console.h"
@@ -635,11 +637,11 @@ void TakeHostInput() {
         inputWaiting = false;
     }
     for (const HostInput& event : events)
-        if (Apply(event)) rtl::Halt(0);  // the program's exit procedures run; the finalizer closes the window
+        if (Apply(event)) AskToEndForWindow();  // the program's exit procedures run; the finalizer closes the window
 }
 
 void PumpWindow(int64_t now) {
-    TakeHostInput();
+    if (!InputWaitsForPass()) TakeHostInput();
     if (now < nextFrameAt) return;
     HandOverFrame();
     // Keep to the refresh rate's beat; after a stall start a new beat rather than catch up.
@@ -714,7 +716,7 @@ void NameWindowControls(const std::string& controls) {
 }
 
 constexpr FrontEnd Window{"window", true, WindowPaceBytesPerSecond, StartWindow, PumpWindow, ShutDownWindow,
-                          NameWindowControls};
+                          NameWindowControls, TakeHostInput};
 
 }  // namespace
 
