@@ -51,7 +51,10 @@ const host::FrontEnd& OpenFrontEnd(FrontEndKind kind, const std::string& program
     const host::FrontEnd* window = host::WindowFrontEnd();
     if (kind == FrontEndKind::Window) {
         std::string error = "this build has no SDL2 window";
-        if (window && window->start(programName, error)) return *window;
+        if (window && !HostHasDisplay() && !std::getenv("SDL_VIDEODRIVER"))
+            error = "no display ($DISPLAY and $WAYLAND_DISPLAY are not set)";
+        else if (window && window->start(programName, error))
+            return *window;
         if (Settings().display == DisplayChoice::Window)
             RefuseToStart("TANDREL_DISPLAY=window, but no window can open: " + error);
         std::fprintf(stderr, "tandrel: no window (%s): %s\n", error.c_str(), HeadlessInputHint);

@@ -526,7 +526,17 @@ std::string OpenSdl(const std::string& programName) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     WatchTheXConnection();
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return SDL_GetError();
+    // With $DISPLAY alone, X11 is the one driver to try: SDL would otherwise go on to Wayland and to
+    // drivers that show nothing, each with a message of its own.
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* x11 = std::getenv("DISPLAY");
+    if (!std::getenv("SDL_VIDEODRIVER") && (!wayland || !*wayland) && x11 && *x11)
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        const std::string error = std::string("SDL: ") + SDL_GetError() + (x11 && *x11 ? std::string(" (DISPLAY=") + x11 + ")" : "");
+        SDL_Quit();
+        return error;
+    }
     if (!OnADisplay()) {
         const std::string error = std::string("SDL found no display, its video driver is ") + SDL_GetCurrentVideoDriver();
         SDL_Quit();
