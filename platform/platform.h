@@ -31,6 +31,7 @@
 
 namespace platform {
 
+// Puts the emulated PC together as listed above; the first call of a program (StartFramework makes it).
 void Start(int argc, char** argv);
 
 // The program's own part of its --help: what it does, its arguments, its controls (a few lines).
@@ -53,6 +54,7 @@ const std::string& EndNotice();
 
 // --- The start-up's decisions, for tests ----------------------------------------------------------
 
+// The two front ends: the SDL2 window and the headless display.
 enum class FrontEndKind { Window, Headless };
 
 // Which front end to open: the setting, else the window when one is built in and the host has a
