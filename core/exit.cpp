@@ -9,7 +9,6 @@
 #include "platform/pc/bios_data.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/memory.h"
-#include "platform/platform.h"
 #include "vscreen/driver.h"
 
 rtl::ExitProcedure SavedExitProc = nullptr;
@@ -104,7 +103,7 @@ void ShowErrorScreen(uint8_t code) {
         if (colour > maxColour) colour = 0;
         DrawScreenFrame(static_cast<uint8_t>(colour));
         ++colour;
-    } while (!CtrlAndRightShiftHeld() && !platform::EndAsked());
+    } while (!CtrlAndRightShiftHeld() && !rtl::EndAsked());
 }
 
 void WaitForNextTick() {
@@ -144,7 +143,7 @@ void FrameworkExit() {
     SetKeyboardFlags(0, 0, 0);
     WaitForNextTick();
     DropWaitingKeys();
-    if (!platform::EndNotice().empty()) AddLog(": " + platform::EndNotice());
+    if (!rtl::EndNotice().empty()) AddLog(": " + rtl::EndNotice());
     if (code == 0) {
         AddLog(NormalEndReport);
     } else {

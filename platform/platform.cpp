@@ -131,9 +131,6 @@ void NameControls(const std::string& controls) {
     if (frontEnd && frontEnd->nameControls) frontEnd->nameControls(controls);
 }
 
-bool EndAsked() { return host::EndAsked(); }
-const std::string& EndNotice() { return host::EndNotice(); }
-
 bool ShownInWindow() { return frontEnd != nullptr && frontEnd == host::WindowFrontEnd(); }
 
 void Start(int argc, char** argv) {

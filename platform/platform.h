@@ -45,13 +45,6 @@ void NameControls(const std::string& controls);
 // Whether the program runs in the window (false: headless, or not started).
 bool ShownInWindow();
 
-// Whether the host asked the program to end (the window closed, a signal, a headless program out of
-// input): a wait of the exit procedures counts as answered, and the program ends with its pending code.
-bool EndAsked();
-// Why the host ended the program, as a line for the log ("Tandrel: SIGTERM signal received..."); empty
-// when there is nothing to add to the report (the window was closed, or nothing was asked).
-const std::string& EndNotice();
-
 // --- The start-up's decisions, for tests ----------------------------------------------------------
 
 // The two front ends: the SDL2 window and the headless display.

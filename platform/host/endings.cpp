@@ -26,7 +26,6 @@ volatile std::sig_atomic_t signalNoted = 0;  // the signal's number, 0 for none
 bool asked = false;       // a request is pending or was taken
 bool acted = false;       // the program was told (Halt called, or the wait answered)
 int askedExitCode = 0;
-std::string notice;
 
 // The idle watch.
 bool watching = false;
@@ -59,11 +58,11 @@ void NoteSignal(int number) {
     signalNoted = number;
 }
 
-void Ask(int exitCode, std::string why) {
+void Ask(int exitCode, const std::string& notice) {
     if (asked) return;
     asked = true;
     askedExitCode = exitCode;
-    notice = std::move(why);
+    rtl::NoteEndAsked(notice);
 }
 
 void TakeSignal() {
@@ -132,13 +131,9 @@ void WatchIdle(bool inputRanOut) {
     if (now - waitingSince >= int64_t(limit) * NanosecondsPerSecond) EndForIdle();
 }
 
-bool EndAsked() { return asked; }
-const std::string& EndNotice() { return notice; }
-
 void ResetEndRequests() {
     asked = acted = watching = false;
     askedExitCode = 0;
-    notice.clear();
     signalNoted = 0;
 }
 

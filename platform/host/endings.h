@@ -4,7 +4,7 @@
 // However the request comes, the program's own thread acts on it at its next pump or pass point: a
 // running program ends through rtl::Halt, so that its exit procedures and reports run; a program that
 // is already ending (its exit procedures wait on the error screen, say) keeps its pending exit code and
-// the wait counts as answered (EndAsked). Signal handlers only note the signal; a second one of the
+// the wait counts as answered (rtl::EndAsked). Signal handlers only note the signal; a second one of the
 // same kind, while the first has not been taken, ends the process at once with the shell's code.
 //
 // The idle watch: headless, with no script or once the script has run out, a program that goes on
@@ -12,7 +12,9 @@
 // waits for what can never come. It is ended with IdleExitCode and a line on stderr naming what it
 // waited for; on the error screen the wait is answered and the pending error's code stays.
 //
-// Owns: the pending request, the signal noted, the idle watch. Calls: rtl (Halt, Ending, console),
+// What was asked is told to the run-time (rtl::NoteEndAsked), where the exit procedures read it.
+//
+// Owns: the pending request, the signal noted, the idle watch. Calls: rtl (Halt, Ending, NoteEndAsked),
 // pc's input read count and monotonic clock, the host settings.
 #pragma once
 
@@ -37,12 +39,6 @@ void TakeEndRequests();
 // Watches a headless program that has no input left (`inputRanOut`); ends it when it has waited too
 // long. Called from the pump.
 void WatchIdle(bool inputRanOut);
-
-// Whether the host asked the program to end: the exit procedures' waits count as answered.
-bool EndAsked();
-// A line for the log about why the program ends ("Tandrel: SIGINT ..."), empty when the host gave no
-// reason beyond the end itself.
-const std::string& EndNotice();
 
 // Back to the start: nothing asked (a new start, tests).
 void ResetEndRequests();

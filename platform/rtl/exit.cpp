@@ -29,6 +29,8 @@ Finalizer finalizer = nullptr;
 bool errorLineWritten = false;
 bool finalizerCalled = false;
 bool ending = false;
+bool endAsked = false;
+std::string endNotice;
 
 // Takes the procedure out of ExitProc before calling it: one that re-installs the value it saved
 // continues the chain, and one that halts does not come round again.
@@ -68,6 +70,13 @@ void Halt(int code) {
 
 bool Ending() { return ending; }
 
+void NoteEndAsked(const std::string& notice) {
+    endAsked = true;
+    endNotice = notice;
+}
+bool EndAsked() { return endAsked; }
+const std::string& EndNotice() { return endNotice; }
+
 uint32_t ErrorAddressOf(const void* codeAddress) {
     return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(codeAddress));
 }
@@ -94,6 +103,8 @@ void ResetExit() {
     errorLineWritten = false;
     finalizerCalled = false;
     ending = false;
+    endAsked = false;
+    endNotice.clear();
 }
 
 }  // namespace rtl
