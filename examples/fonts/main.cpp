@@ -48,59 +48,72 @@ void Centred(int16_t x, int16_t y, uint16_t font, uint16_t size, uint16_t colour
     SetTextJustify(LeftText, TopText);
 }
 
+// Text in `font`, as large as size 4 or, when that is wider than `width`, shrunk to fit it with a user
+// size (which scales the font's own size, size 4).
+void Fitted(uint16_t font, int16_t width, const std::string& text) {
+    SetTextStyle(font, HorizDir, 4);
+    const uint16_t wide = TextWidth(text);
+    if (wide <= width) return;
+    SetUserCharSize(static_cast<uint16_t>(width), wide, static_cast<uint16_t>(width), wide);
+    SetTextStyle(font, HorizDir, UserCharSize);
+}
+
 void TitlePage() {
     ClearPage();
     SetColor(Gold);
     Rectangle(12, 12, Width - 13, Height - 13);
     Rectangle(16, 16, Width - 17, Height - 17);
     Centred(Width / 2, 40, GothicFont, 10, Gold, "Tandrel");
-    Centred(Width / 2, 130, TriplexScrFont, 5, Sky, "the stroked fonts");
-    Centred(Width / 2, 200, TriplexFont, 3, White(), "Ten fonts at any size, across and upwards");
-    Centred(Width / 2, 240, ComplexFont, 2, White(), "drawn with lines, in every write mode, clipped as lines are");
+    Centred(Width / 2, 135, TriplexScrFont, 5, Sky, "the stroked fonts");
+    Centred(Width / 2, 215, TriplexFont, 2, White(), "Ten fonts at any size, across and upwards");
+    SetUserCharSize(3, 8, 3, 8);
+    Centred(Width / 2, 250, ComplexFont, UserCharSize, White(), "drawn with lines, in every write mode, clipped as lines are");
     SetUserCharSize(3, 1, 1, 1);
-    Centred(Width / 2, 290, SansSerifFont, UserCharSize, Rose, "WIDE");
+    Centred(Width / 2, 285, SansSerifFont, UserCharSize, Rose, "WIDE");
     SetUserCharSize(1, 2, 2, 1);
     Centred(Width / 2, 330, BoldFont, UserCharSize, Leaf, "Tall and narrow");
-    SetTextStyle(EuropeanFont, VertDir, 3);
     SetColor(Sky);
-    OutTextXY(40, 60, "Upwards");
     SetTextStyle(EuropeanFont, VertDir, 3);
-    SetTextJustify(RightText, TopText);
-    OutTextXY(Width - 40, 60, "Upwards");
-    Centred(Width / 2, 430, SmallFont, 4, White(), "Space: the fonts and their sizes     Escape: the end");
+    SetTextJustify(LeftText, BottomText);
+    OutTextXY(36, 400, "Upwards");
+    SetTextJustify(RightText, BottomText);
+    OutTextXY(Width - 36, 400, "Upwards");
+    Centred(Width / 2, 430, SmallFont, 2, White(), "Space: the fonts and their sizes     Escape: the end");
 }
 
 void AllFontsPage() {
     ClearPage();
     for (uint16_t font = 1; font <= FontCount; ++font) {
-        const auto y = static_cast<int16_t>(8 + (font - 1) * 47);
-        SetTextStyle(SmallFont, HorizDir, 3);
+        const auto y = static_cast<int16_t>(10 + (font - 1) * 47);
+        SetTextStyle(SimplexFont, HorizDir, 3);
         SetColor(Gold);
-        OutTextXY(10, static_cast<int16_t>(y + 10), std::to_string(font));
-        SetTextStyle(font, HorizDir, 4);
+        OutTextXY(8, static_cast<int16_t>(y + 6), std::to_string(font));
+        const std::string text = std::string(FontNames[font]) + ": The quick brown fox 0123";
+        Fitted(font, Width - 60, text);
         SetColor(font % 2 ? White() : uint16_t{Sky});
-        OutTextXY(40, y, std::string(FontNames[font]) + ": Quick brown fox 0123");
+        OutTextXY(48, y, text);
     }
 }
 
 void SizesPage(uint16_t font) {
     ClearPage();
-    Centred(Width / 2 - 20, 6, font, 4, Gold, std::string(FontNames[font]) + ", sizes 1 to 10");
-    int16_t y = 44;
-    for (uint16_t size = 1; size <= 10 && y < Height; ++size) {
+    Centred(Width / 2, 6, font, 4, Gold, std::string(FontNames[font]) + ", sizes 1 to 10");
+    int16_t y = 50, x = 10;
+    for (uint16_t size = 1; size <= 10; ++size) {
+        if (size == 7) x = 215, y = 50;
         SetTextStyle(font, HorizDir, size);
         SetColor(size % 2 ? White() : uint16_t{Sky});
-        OutTextXY(10, y, std::to_string(size) + " Abg");
-        y = static_cast<int16_t>(y + TextHeight("A") + 7 * size / 3 + 2);
+        OutTextXY(x, y, std::to_string(size) + " Abg");
+        y = static_cast<int16_t>(y + TextHeight("A") + 7 * size / 2 + 4);
     }
-    SetUserCharSize(5, 2, 2, 3);
+    SetUserCharSize(3, 2, 2, 3);
     SetTextStyle(font, HorizDir, UserCharSize);
     SetColor(Rose);
-    OutTextXY(300, 60, "user 5/2 x 2/3");
-    SetTextStyle(font, VertDir, 4);
+    OutTextXY(10, 420, "3/2 by 2/3");
+    SetTextStyle(font, VertDir, 3);
     SetColor(Leaf);
     SetTextJustify(RightText, BottomText);
-    OutTextXY(Width - 10, Height - 10, "upwards");
+    OutTextXY(Width - 8, Height - 10, "upwards");
     SetTextJustify(LeftText, TopText);
 }
 

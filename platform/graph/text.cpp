@@ -3,7 +3,7 @@
 // adds, at sizes 1 to 10 or the user's size).
 //
 // Owns the text settings, the user's character size, the table of fonts with the stroked fonts
-// loaded so far, and the driver path InitGraph was given (where the font files are looked for).
+// loaded since InitGraph, and the driver path InitGraph was given (where the font files are looked for).
 //
 // Bitmap text: generated at build time from the console font by psf2fnt. Its pixels go through the
 // PutPixel hook in the current colour (bitmap text ignores the write mode), clipped to the drawing
@@ -104,7 +104,18 @@ std::vector<std::string> Candidates(const std::string& name) {
     return places;
 }
 
-enum class ReadOutcome { Read, Missing, Unreadable };
+enum class ReadOutcome { Read, Missing, TooLarge, Unreadable };
+
+// The bytes of the open file `f`, whole.
+ReadOutcome ReadOpenFile(rtl::File& f, std::string& bytes) {
+    const uint32_t size = rtl::FileSize(f);
+    if (rtl::IOResult() != 0) return ReadOutcome::Unreadable;
+    if (size > strokefont::LargestFile) return ReadOutcome::TooLarge;
+    bytes.assign(size, '\0');
+    uint32_t done = 0;
+    if (size > 0) rtl::BlockRead(f, bytes.data(), size, &done);
+    return rtl::IOResult() == 0 && done == size ? ReadOutcome::Read : ReadOutcome::Unreadable;
+}
 
 // Reads the whole file through the run-time's files, with its I/O checking off for the time.
 ReadOutcome ReadFontFile(const std::string& name, std::string& bytes) {
@@ -116,14 +127,7 @@ ReadOutcome ReadFontFile(const std::string& name, std::string& bytes) {
     rtl::Reset(f, 1);
     ReadOutcome outcome = ReadOutcome::Missing;
     if (rtl::IOResult() == 0) {
-        const uint32_t size = rtl::FileSize(f);
-        outcome = ReadOutcome::Unreadable;
-        if (rtl::IOResult() == 0 && size <= strokefont::LargestFile) {
-            bytes.assign(size, '\0');
-            uint32_t done = 0;
-            if (size > 0) rtl::BlockRead(f, bytes.data(), size, &done);
-            if (rtl::IOResult() == 0 && done == size) outcome = ReadOutcome::Read;
-        }
+        outcome = ReadOpenFile(f, bytes);
         rtl::Close(f);
         rtl::IOResult();
     }
@@ -139,6 +143,7 @@ int16_t LoadFont(FontSlot& slot) {
         const ReadOutcome outcome = ReadFontFile(place, bytes);
         if (outcome == ReadOutcome::Missing) continue;
         if (outcome == ReadOutcome::Unreadable) return grIOerror;
+        if (outcome == ReadOutcome::TooLarge) return grInvalidFont;
         if (!strokefont::Decode(bytes, slot.font, error)) return grInvalidFont;
         slot.loaded = true;
         return grOk;
@@ -148,10 +153,11 @@ int16_t LoadFont(FontSlot& slot) {
 
 // --- Layout -----------------------------------------------------------------------------------------
 
-// value * num / den rounded to the nearest whole number, halves upwards.
+// value * num / den (num, den > 0) rounded to the nearest whole number, halves away from zero: a
+// glyph's points above and below the baseline scale alike, so the cap line lands on the box's top.
 int64_t Scaled(int64_t value, int64_t num, int64_t den) {
-    const int64_t n = 2 * value * num + den, d = 2 * den;
-    return n >= 0 ? n / d : -((-n + d - 1) / d);
+    const int64_t magnitude = (2 * (value < 0 ? -value : value) * num + den) / (2 * den);
+    return value < 0 ? -magnitude : magnitude;
 }
 
 // Pixels per font unit along the text (the glyphs' x) and across it (their y), as fractions.
@@ -337,9 +343,14 @@ Box BoxAt(int16_t x, int16_t y, const std::string& text) {
 
 void detail::ResetTextSettings() { settings = {DefaultFont, HorizDir, 1, LeftText, TopText}; }
 
-void detail::SetFontPath(const std::string& path) { driverPath = path; }
+// A new InitGraph reads the fonts anew, from its own driver path.
+void detail::SetFontPath(const std::string& path) {
+    driverPath = path;
+    for (FontSlot& slot : fonts) slot.loaded = false;
+    settings.font = DefaultFont;
+}
 
-// A stroked font is read from its file the first time it is chosen and kept for the run. A size of 0
+// A stroked font is read from its file the first time it is chosen and kept until the next InitGraph. A size of 0
 // takes the user's size for a stroked font and 1 for the bitmap one; sizes past 10 are 10.
 void SetTextStyle(uint16_t font, uint16_t direction, uint16_t charSize) {
     if (font > LargestFontNumber || font >= fonts.size()) {
