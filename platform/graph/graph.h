@@ -428,7 +428,7 @@ int16_t InstallUserFont(const std::string& fileName);
 
 // One line segment of stroked text, viewport-relative.
 struct TextSegmentType {
-    int32_t x1, y1, x2, y2;
+    int32_t x1, y1, x2, y2;  // the two ends, as Line takes them
 };
 
 // The segments OutTextXY(x, y, text) draws in the stroked font in force, in the order it draws them

@@ -35,24 +35,24 @@ constexpr size_t LargestFile = size_t{1} << 25;
 
 // One point of a glyph; x == PenUp lifts the pen.
 struct Point {
-    int8_t x, y;
-    bool operator==(const Point&) const = default;
+    int8_t x, y;                                     // font units: from the left edge, down from the baseline
+    bool operator==(const Point&) const = default;  // the same coordinates
 };
 
 // One glyph: its advance width and its strokes' points.
 struct Glyph {
-    uint8_t width = 0;
-    std::vector<Point> points;
-    bool operator==(const Glyph&) const = default;
+    uint8_t width = 0;                               // the advance, in font units
+    std::vector<Point> points;                       // the strokes, pen-up marks between them
+    bool operator==(const Glyph&) const = default;  // the same width and points
 };
 
 // A font: the glyphs of codes first .. first + glyphs.size() - 1.
 struct Font {
-    uint8_t first = 0;
-    uint8_t capHeight = 1;
-    uint8_t descent = 0;
-    std::vector<Glyph> glyphs;
-    bool operator==(const Font&) const = default;
+    uint8_t first = 0;                              // the code of glyphs[0]
+    uint8_t capHeight = 1;                          // the capitals' height above the baseline, font units
+    uint8_t descent = 0;                            // how far the strokes reach below the baseline
+    std::vector<Glyph> glyphs;                      // one per code from `first` on
+    bool operator==(const Font&) const = default;  // the same header and glyphs
 };
 
 // The file's bytes for `font`; false with the reason in `error` when it cannot be written in this

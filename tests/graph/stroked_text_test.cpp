@@ -114,7 +114,9 @@ TEST_F(StrokedTextTest, TheTenFontsLoadFromTheDriverPathAndDifferFromEachOther) 
         EXPECT_GT(drawn.back().size(), 60u);
         // Small and Simplex come from Hershey's two single-stroke romans, which share most glyphs.
         for (size_t other = 0; other + 1 < drawn.size(); ++other)
-            if (!(other + 1 == SmallFont && font == SimplexFont)) EXPECT_NE(drawn[other], drawn.back());
+            if (!(other + 1 == SmallFont && font == SimplexFont)) {
+                EXPECT_NE(drawn[other], drawn.back());
+            }
     }
 }
 
