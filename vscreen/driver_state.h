@@ -38,4 +38,7 @@ inline uint8_t* PixelAddress(int x, int y) {
 // The eight hook routines of the virtual screen.
 graph::DriverHooks VirtualScreenHooks();
 
+// The active page as Graph may reach it a row at a time while those hooks are installed.
+graph::PageMemoryType ActivePageMemory();
+
 }  // namespace vscreen

@@ -229,6 +229,24 @@ struct DriverHooks {
 DriverHooks CurrentHooks();
 void SetHooks(const DriverHooks& hooks);
 
+// Where a replacement's hooks keep the active page, one byte per pixel in main memory: the absolute
+// pixel (x, y) is the byte at origin + y * stride + x, for x below `width` and y below `height` (the
+// pixels beyond, if the surface reaches further, are not drawn and read as 0).
+struct PageMemoryType {
+    uint8_t* origin;
+    int32_t stride;
+    int32_t width, height;
+};
+using PageMemoryProc = PageMemoryType (*)();
+
+// Declares that the hook set `hooks` draws into and reads from the memory `page` gives, and nothing
+// else: PutPixel stores the low byte of its colour there, DirectPutPixel, HLine and VLine the current
+// colour by the write mode, GetPixel and GetScanLine read it. While exactly these eight hooks are
+// installed, GetImage and PutImage move whole rows of that memory themselves, with the pixels the hooks
+// would have given; once any hook differs (a program's own), every pixel goes through the hooks again.
+// The library's own hooks need no declaration. A null `page` withdraws the declaration.
+void DeclarePageMemory(const DriverHooks& hooks, PageMemoryProc page);
+
 // --- Library state, as hook routines read it --------------------------------------------------------
 
 // The viewport, colours, fill colour and VESA mode in force.
