@@ -20,6 +20,7 @@
 #include "mouse/events.h"
 #include "mouse/mouse.h"
 #include "platform/graph/graph.h"
+#include "platform/platform.h"
 #include "platform/rtl/exit.h"
 #include "platform/rtl/files.h"
 #include "services/poll.h"
@@ -154,6 +155,9 @@ void Draw(int16_t fromX, int16_t fromY, int16_t toX, int16_t toY) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::DescribeProgram(  // what --help shows; the start-up answers --help and --version
+        "paint: the left button draws on the canvas, the swatches choose the colour; Save and Load ask\n"
+        "for a BMP file's name, Clear empties the canvas; Escape ends.");
     StartFramework(argc, argv);
     WithMouseHidden(DrawScreen);  // the start-up has drawn the first cursor already
     bool wasDown = false;

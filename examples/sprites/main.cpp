@@ -24,6 +24,7 @@
 #include "framework/framework.h"
 #include "mouse/mouse.h"
 #include "platform/graph/graph.h"
+#include "platform/platform.h"
 #include "platform/rtl/exit.h"
 #include "platform/rtl/random.h"
 #include "services/poll.h"
@@ -113,6 +114,8 @@ void DrawFrame(std::vector<Sprite>& sprites, const std::array<Image, 8>& masks, 
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::DescribeProgram(  // what --help shows; the start-up answers --help and --version
+        "sprites: balls moving over a background with PutImage, the frame rate at the top; Escape ends.");
     StartFramework(argc, argv);
     // The balls are made below the display, in a part of the virtual screen the view does not show.
     std::array<Image, 8> balls, masks;

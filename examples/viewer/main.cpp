@@ -21,6 +21,7 @@
 #include "imagefile/bmp.h"
 #include "mouse/mouse.h"
 #include "platform/graph/graph.h"
+#include "platform/platform.h"
 #include "platform/rtl/exit.h"
 #include "services/poll.h"
 #include "vscreen/view.h"
@@ -60,15 +61,26 @@ void Scroll(uint8_t scanCode) {
     }
 }
 
+// What --help shows above the settings every program shares; --help and --version are answered by
+// the start-up.
+constexpr const char* Description = R"(viewer PICTURE.BMP: the picture in the virtual screen, its palette beside it.
+Keys: the arrows scroll by 16 pixels, Page Up and Page Down by a display, Home and End go to the
+left and right ends; the mouse pushed against an edge scrolls; Escape ends.)";
+
+bool AnsweredByTheStartUp(const std::string& argument) {
+    return argument == "--help" || argument == "-h" || argument == "--version";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::DescribeProgram(Description);
     // A missing file would end the program with run-time error 2 inside Load: say it plainly first.
     if (argc < 2) {
         std::fprintf(stderr, "usage: viewer PICTURE.BMP\n");
         return 2;
     }
-    if (!std::filesystem::is_regular_file(argv[1])) {
+    if (!AnsweredByTheStartUp(argv[1]) && !std::filesystem::is_regular_file(argv[1])) {
         std::fprintf(stderr, "viewer: no picture file %s\n", argv[1]);
         return 2;
     }

@@ -1,6 +1,8 @@
 """viewer end to end: a 1600 x 1200 picture in the virtual screen, scrolled by keys and by the mouse
 pushed against an edge, with its palette beside it; a missing file or argument is refused before
 anything starts."""
+import re
+
 from PIL import Image
 
 from run import Script, check
@@ -83,3 +85,14 @@ def refuses_a_missing_picture(example):
         check(run.exit_code == 2, f"{arguments}: exit code {run.exit_code}, not 2")
         check(message in run.errors, f"{arguments}: stderr {run.errors!r} does not say {message!r}")
         check(not run.exists("tandrel.log"), f"{arguments}: the framework started (tandrel.log written)")
+
+
+def answers_version_and_help(example):
+    """--version and --help are answered before anything starts; --help shows the keys."""
+    version = example.run("wait 5 ticks\n", arguments=["--version"])
+    check(version.exit_code == 0 and re.fullmatch(r"viewer \(Tandrel\) \d+\.\d+\.\d+\n", version.console),
+          f"--version: exit code {version.exit_code}, {version.console!r}")
+    help_run = example.run("wait 5 ticks\n", arguments=["--help"])
+    check(help_run.exit_code == 0 and "Page Up and Page Down" in help_run.console,
+          f"--help: exit code {help_run.exit_code}, {help_run.console[:200]!r}")
+    check(not help_run.exists("tandrel.log"), "the framework started for --help")
