@@ -26,7 +26,8 @@ cd "$(dirname "$0")"
 
 PACKAGES=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev console-setup-linux
           libsdl2-dev libpng-dev libx11-dev liballegro4-dev xvfb xdotool xautomation imagemagick python3 python3-pil clang libclang-rt-dev
-          hershey-fonts-data doxygen lintian dpkg-dev)
+          hershey-fonts-data doxygen lintian dpkg-dev
+          openbox x11-utils)
 BUILD_DIR=${TANDREL_BUILD_DIR:-build}
 # How many jobs the builds, CTest and the fuzz runs use at once: all cores unless told (shared machines).
 JOBS=${TANDREL_JOBS:-$(nproc)}
@@ -40,7 +41,7 @@ SANITIZERS="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-om
 # package's (built without the sanitizer against its libraries), and the window tests, which hold the
 # programs to frame rates and timings, and whose graphics driver, unloaded before the end, leaves a
 # leak report that names no library to suppress it by.
-NOT_SANITIZED='^(install_example|package_example|e2e_window|e2e_showcase_window)$'
+NOT_SANITIZED='^(install_example|package_example|e2e_window|e2e_showcase_window|e2e_window_endings|e2e_window_record)$'
 
 install_missing_packages() {
     local missing=()
