@@ -300,18 +300,26 @@ void DrawEachPixelOnce(const std::vector<TextSegmentType>& segments, const detai
         });
 }
 
+// Whether the segment may have a pixel inside the area: a line lies within the box of its ends, so one
+// whose box misses the area is passed over without walking its pixels (large text far outside costs
+// nothing).
+bool MayReach(const detail::ClipBox& area, int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
+    return std::max(x1, x2) >= area.left && std::min(x1, x2) <= area.right && std::max(y1, y2) >= area.top &&
+           std::min(y1, y2) <= area.bottom;
+}
+
 void DrawStroked(const strokefont::Font& font, const Box& box, const std::string& text) {
     const detail::ClipBox clip = detail::DrawingClip();
     if (CurrentWriteMode() != XORPut) {
         ForEachSegment(font, box, text, [&](int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
-            detail::SolidLine(clip, Held(x1), Held(y1), Held(x2), Held(y2));
+            if (MayReach(clip, x1, y1, x2, y2)) detail::SolidLine(clip, Held(x1), Held(y1), Held(x2), Held(y2));
         });
         return;
     }
     static std::vector<TextSegmentType> segments;  // absolute; kept for its room
     segments.clear();
     ForEachSegment(font, box, text, [&](int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
-        segments.push_back({Held(x1), Held(y1), Held(x2), Held(y2)});
+        if (MayReach(clip, x1, y1, x2, y2)) segments.push_back({Held(x1), Held(y1), Held(x2), Held(y2)});
     });
     DrawEachPixelOnce(segments, clip);
 }
