@@ -415,6 +415,14 @@ std::vector<Case> Floors() {
              for (int y = 0; y < Size; ++y) std::memset(VirtualBuffer() + size_t(y) * Size, Colour, bytes);
          },
          page},
+        // As many bytes as GetImage writes: the view's rows, twice as long, into the image.
+        {"MemcpyRowsTwice", [] {},
+         [](int) {
+             const size_t rowBytes = Hidden(2 * ViewWidth);
+             const uint8_t* row = VirtualBuffer() + ViewY * Size + ViewX;
+             for (int y = 0; y < ViewHeight; ++y, row += Size) std::memcpy(taken.data() + 12 + y * rowBytes, row, rowBytes);
+         },
+         view},
         // The pictures' rows moved by memcpy to where PutImage puts them.
         {"MemcpyBlitNoise", [] {}, [](int) { MemcpyBlit(noise.bytes.data(), ViewWidth, ViewHeight, ViewX, ViewY); }, view},
         {"MemcpyBlitSprites", [] {},
@@ -454,7 +462,7 @@ int main(int argc, char** argv) {
         // Images: against the memcpy of their rows too. GetImage writes twice the bytes it reads.
         {"PutImageNoise", "MemcpyBlitNoise", 0},   {"PutImageScene", "MemcpyBlitNoise", 0},
         {"PutImageSprites", "MemcpyBlitSprites", 0},
-        {"GetImage", "Allegro/BlitView", 1.5},     {"GetImage", "MemcpyRows", 0},
+        {"GetImage", "Allegro/BlitView", 1.5},     {"GetImage", "MemcpyRowsTwice", 0},
     };
     // Where a pair's target is not 0.8 times Allegro's time.
     const std::map<std::string, double> ownTarget = {
