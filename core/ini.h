@@ -31,6 +31,8 @@
 
 extern std::string IniFileName;  // set to "tandrel.ini" by the start-up
 
+// Opens the section `name` cut to 30 characters: the cut name is looked for, compared and written as
+// the header, so names that agree in their first 30 characters are one section.
 void IniOpenSection(const std::string& name);
 // True when the key is missing (the value is then left as it was).
 bool IniReadString(const std::string& key, std::string& value);

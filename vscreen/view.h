@@ -2,8 +2,8 @@
 //
 // (ViewX, ViewY) is the virtual-screen point at the display's top-left corner. After every operation
 // 0 <= ViewX <= GetMaxX - ScreenMaxX and 0 <= ViewY <= GetMaxY - ScreenMaxY (0 when the bound is
-// negative): exactly the origins the presentation accepts. Steps may be negative; sums are formed in
-// signed 16-bit arithmetic before the clamp.
+// negative): exactly the origins the presentation accepts. Steps may be negative; sums are formed wide
+// before the clamp, so that a step of any size stops at the edge it moves toward.
 //
 // Owns ViewX, ViewY and the display's size the view is measured against, ScreenMaxX and ScreenMaxY,
 // which the framework's start-up sets from Graph before the virtual screen is installed. Draws nothing.
