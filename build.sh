@@ -12,6 +12,8 @@
 #                       (default 60); prints executions and findings per target
 #   ./build.sh bench    install what is missing, build, run the benchmarks
 #   ./build.sh build    install what is missing, build
+#   ./build.sh docs     the reference manual (doxygen) into build-docs/html/; fails on any warning,
+#                       an undocumented public name among them
 #
 # TANDREL_JOBS sets how many jobs the builds, CTest and the fuzz runs use at once (default: all cores).
 # Packages come from Debian through apt-get (through sudo when not root). The build goes to build/,
@@ -133,6 +135,18 @@ run_showcase() {
     return $status
 }
 
+# The project's version: the one number in the top CMakeLists.txt's project().
+project_version() {
+    sed -n 's/^project(Tandrel VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt
+}
+
+build_docs() {
+    rm -rf build-docs
+    mkdir -p build-docs
+    TANDREL_VERSION=$(project_version) TANDREL_DOCS_DIR=build-docs doxygen docs/Doxyfile
+    echo "The manual: build-docs/html/index.html"
+}
+
 run_fpsbench() {
     cd "$BUILD_DIR/bin"
     exec ./fpsbench "$@"
@@ -148,7 +162,8 @@ case "${1:-run}" in
            build_fuzz_targets
            run_fuzz_targets "${TANDREL_CI_FUZZ_SECONDS:-10}" ;;
     fuzz)  install_missing_packages; build_fuzz_targets; run_fuzz_targets "${2:-60}" ;;
+    docs)  install_missing_packages; build_docs ;;
     bench) install_missing_packages; build
            for b in "$BUILD_DIR"/bench/bench_*; do "$b"; done ;;
-    *) echo "usage: $0 run|fpsbench|test|fuzz [SECONDS]|bench|build" >&2; exit 2 ;;
+    *) echo "usage: $0 run|fpsbench|test|fuzz [SECONDS]|bench|build|docs" >&2; exit 2 ;;
 esac

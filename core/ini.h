@@ -57,5 +57,7 @@ void ResetIni();
 // The file operations of IniOpenSection and IniCloseSection. A hook set here runs before each of
 // them, so that a test can make exactly that operation fail (rtl::FailNextFileOperation).
 enum class IniFileStep { Open, Create, Read, Write, Close, Replace };
+// A procedure run before each file operation of the INI reader (tests only).
 using IniFileStepHook = void (*)(IniFileStep step);
+// Installs the step hook; nullptr removes it.
 void SetIniFileStepHook(IniFileStepHook hook);

@@ -11,12 +11,17 @@
 
 #include <cstdint>
 
+// The view origin: the virtual-screen point shown at the display's top-left corner.
 extern int16_t ViewX, ViewY;
+// The display's largest x and y.
 extern int16_t ScreenMaxX, ScreenMaxY;
 
+// Move the view origin by `steps` pixels (left: ViewX - steps, right: ViewX + steps, up: ViewY - steps,
+// down: ViewY + steps), then clamp it.
 void ScrollLeft(int16_t steps);
 void ScrollRight(int16_t steps);
 void ScrollUp(int16_t steps);
 void ScrollDown(int16_t steps);
+// Bring ViewX (ViewY) back into its range.
 void ClampViewX();
 void ClampViewY();
