@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs Tandrel on a Debian machine.
 #
-#   ./build.sh run      install what is missing, build (Release), run showcase: in a window when the
-#                       host has a display, else headless with its demo script in a run folder
+#   ./build.sh run      install what is missing, build (Release), run showcase in a fresh run folder
+#                       (printed): in a window when the host has one, else headless with its demo script
 #   ./build.sh fpsbench install what is missing, build, run fpsbench (arguments passed on)
 #   ./build.sh test     install what is missing, build, run every test; then the unit tests and the
 #                       headless end-to-end tests again in an AddressSanitizer + UndefinedBehavior-
@@ -12,6 +12,8 @@
 #                       (default 60); prints executions and findings per target
 #   ./build.sh bench    install what is missing, build, run the benchmarks
 #   ./build.sh build    install what is missing, build
+#   ./build.sh package  the manual, then tandrel_VERSION_amd64.deb (CPack) in build-package/, and
+#                       lintian's report on it (an error fails the command)
 #   ./build.sh docs     the reference manual (doxygen) into build-docs/html/; fails on any warning,
 #                       an undocumented public name among them
 #
@@ -24,7 +26,8 @@ cd "$(dirname "$0")"
 
 PACKAGES=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev console-setup-linux
           libsdl2-dev libpng-dev libx11-dev liballegro4-dev xvfb xdotool xautomation imagemagick python3 python3-pil clang libclang-rt-dev
-          hershey-fonts-data doxygen lintian)
+          hershey-fonts-data doxygen lintian dpkg-dev
+          openbox x11-utils)
 BUILD_DIR=${TANDREL_BUILD_DIR:-build}
 # How many jobs the builds, CTest and the fuzz runs use at once: all cores unless told (shared machines).
 JOBS=${TANDREL_JOBS:-$(nproc)}
@@ -34,10 +37,11 @@ esac
 SANITIZE_DIR=${BUILD_DIR}-sanitize
 FUZZ_DIR=${BUILD_DIR}-fuzz
 SANITIZERS="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
-# What the sanitizer build leaves to the Release suite: the installed package's example, and the
-# window tests, which hold the programs to frame rates and timings, and whose graphics driver, unloaded
-# before the end, leaves a leak report that names no library to suppress it by.
-NOT_SANITIZED='^(install_example|e2e_window|e2e_showcase_window)$'
+# What the sanitizer build leaves to the Release suite: the installed package's example and the Debian
+# package's (built without the sanitizer against its libraries), and the window tests, which hold the
+# programs to frame rates and timings, and whose graphics driver, unloaded before the end, leaves a
+# leak report that names no library to suppress it by.
+NOT_SANITIZED='^(install_example|package_example|e2e_window|e2e_showcase_window|e2e_window_endings|e2e_window_record)$'
 
 install_missing_packages() {
     local missing=()
@@ -114,21 +118,28 @@ host_has_display() {
 }
 
 # The programs read and write their files (configuration, log, rr.bmp) in the current directory and
-# find the font beside themselves.
+# find the font beside themselves. Every run gets a fresh folder build/run/showcase-DATE-TIME/. With a
+# display showcase opens its window there; when no window can open (a stale $DISPLAY) it says why and
+# runs headless with its demo script instead, as it does without a display.
 run_showcase() {
-    local bin
+    local bin run_dir demo status=0
     bin="$(pwd)/$BUILD_DIR/bin"
-    if host_has_display; then
-        cd "$bin"
-        exec ./showcase "$@"
-    fi
-    local run_dir
+    demo="$(pwd)/programs/showcase/demo.txt"
     run_dir="$(pwd)/$BUILD_DIR/run/showcase-$(date +%Y%m%d-%H%M%S)"
     mkdir -p "$run_dir"
-    cd "$run_dir"
+    echo "showcase runs in $run_dir"
+    if host_has_display; then
+        (cd "$run_dir" && TANDREL_DISPLAY=window "$bin/showcase" "$@" 2> >(tee showcase.err >&2)) || status=$?
+        if [ "$status" -ne 255 ] || ! grep -q 'no window can open' "$run_dir/showcase.err" 2>/dev/null; then
+            rm -f "$run_dir/showcase.err"
+            echo "showcase ended with exit code $status; its files are in $run_dir"
+            return $status
+        fi
+        rm -f "$run_dir/showcase.err"
+        status=0
+    fi
     echo "No display: showcase runs headless with its demo script (programs/showcase/demo.txt)."
-    local status=0
-    TANDREL_DISPLAY=headless TANDREL_SCRIPT="$OLDPWD/programs/showcase/demo.txt" "$bin/showcase" "$@" || status=$?
+    (cd "$run_dir" && TANDREL_DISPLAY=headless TANDREL_SCRIPT="$demo" "$bin/showcase" "$@") || status=$?
     echo
     echo "showcase ended with exit code $status; its files are in $run_dir:"
     ls -l "$run_dir"
@@ -147,6 +158,20 @@ build_docs() {
     echo "The manual: build-docs/html/index.html"
 }
 
+# The Debian package: a Release build for /usr without tests or benchmarks, the manual in it.
+build_package() {
+    local dir=${BUILD_DIR}-package deb
+    build_docs
+    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DTANDREL_WITH_TESTS=OFF \
+          -DTANDREL_WITH_BENCH=OFF -DTANDREL_MANUAL_DIR="$(pwd)/build-docs/html" >/dev/null
+    cmake --build "$dir" -j"$JOBS"
+    (cd "$dir" && cpack -G DEB >/dev/null)
+    deb="$dir/tandrel_$(project_version)_amd64.deb"
+    echo "lintian $deb:"
+    lintian --fail-on error "$deb"
+    echo "The package: $deb"
+}
+
 run_fpsbench() {
     cd "$BUILD_DIR/bin"
     exec ./fpsbench "$@"
@@ -163,7 +188,8 @@ case "${1:-run}" in
            run_fuzz_targets "${TANDREL_CI_FUZZ_SECONDS:-10}" ;;
     fuzz)  install_missing_packages; build_fuzz_targets; run_fuzz_targets "${2:-60}" ;;
     docs)  install_missing_packages; build_docs ;;
+    package) install_missing_packages; build_package ;;
     bench) install_missing_packages; build
            for b in "$BUILD_DIR"/bench/bench_*; do "$b"; done ;;
-    *) echo "usage: $0 run|fpsbench|test|fuzz [SECONDS]|bench|build|docs" >&2; exit 2 ;;
+    *) echo "usage: $0 run|fpsbench|test|fuzz [SECONDS]|bench|build|docs|package" >&2; exit 2 ;;
 esac
