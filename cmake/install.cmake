@@ -44,3 +44,9 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/TandrelConfigVersion.cmak
                                  VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/TandrelConfig.cmake ${PROJECT_BINARY_DIR}/TandrelConfigVersion.cmake
         DESTINATION ${config_dir})
+# Built for the web: tandrel_add_web_page for the package's users (its page files are installed by
+# platform/).
+if(EMSCRIPTEN)
+  install(FILES ${PROJECT_SOURCE_DIR}/cmake/TandrelWeb.cmake ${PROJECT_SOURCE_DIR}/cmake/TandrelWebPage.cmake
+          DESTINATION ${config_dir})
+endif()

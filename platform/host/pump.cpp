@@ -2,7 +2,6 @@
 #include "platform/host/pump.h"
 
 #include <chrono>
-#include <thread>
 
 #include "platform/host/keyboard_input.h"
 #include "platform/host/script.h"
@@ -47,7 +46,7 @@ void PumpWork() {
     frontEnd->pump(pc::MonotonicNanoseconds());
     AdvanceScript();
     while (KeyboardPaused() && PauseCanEnd()) {
-        std::this_thread::sleep_for(PausePollInterval);
+        pc::SleepNanoseconds(std::chrono::nanoseconds(PausePollInterval).count());
         frontEnd->pump(pc::MonotonicNanoseconds());
         AdvanceScript();
     }

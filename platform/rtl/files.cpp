@@ -89,8 +89,10 @@ int HostUnlink(const std::string& path) {
 // DOS does not rename onto an existing file; the host's rename would replace it silently.
 int HostRename(const std::string& from, const std::string& to) {
     if (TakeInjectedFailure()) return -1;
+#ifdef RENAME_NOREPLACE
     const int result = ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
     if (result == 0 || errno != EINVAL) return result;
+#endif
     // A file system without RENAME_NOREPLACE: look first.
     struct stat info {};
     if (::lstat(to.c_str(), &info) == 0) {
