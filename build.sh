@@ -12,6 +12,8 @@
 #                       (default 60); prints executions and findings per target
 #   ./build.sh bench    install what is missing, build, run the benchmarks
 #   ./build.sh build    install what is missing, build
+#   ./build.sh docs     the reference manual (doxygen) into build-docs/html/; fails on any warning,
+#                       an undocumented public name among them
 #   ./build.sh web      install what is missing, build every program and example for the web into
 #                       build-web/ (one page each, and index.html)
 #   ./build.sh web-serve  serve build-web/ on 127.0.0.1 (port TANDREL_WEB_PORT, default 8000)
@@ -257,6 +259,18 @@ run_showcase() {
     return $status
 }
 
+# The project's version: the one number in the top CMakeLists.txt's project().
+project_version() {
+    sed -n 's/^project(Tandrel VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt
+}
+
+build_docs() {
+    rm -rf build-docs
+    mkdir -p build-docs
+    TANDREL_VERSION=$(project_version) TANDREL_DOCS_DIR=build-docs doxygen docs/Doxyfile
+    echo "The manual: build-docs/html/index.html"
+}
+
 run_fpsbench() {
     cd "$BUILD_DIR/bin"
     exec ./fpsbench "$@"
@@ -274,7 +288,8 @@ case "${1:-run}" in
            build_fuzz_targets
            run_fuzz_targets "${TANDREL_CI_FUZZ_SECONDS:-10}" ;;
     fuzz)  install_missing_packages; build_fuzz_targets; run_fuzz_targets "${2:-60}" ;;
+    docs)  install_missing_packages; build_docs ;;
     bench) install_missing_packages; build
            for b in "$BUILD_DIR"/bench/bench_*; do "$b"; done ;;
-    *) echo "usage: $0 run|fpsbench|test|fuzz [SECONDS]|bench|build|web|web-serve" >&2; exit 2 ;;
+    *) echo "usage: $0 run|fpsbench|test|fuzz [SECONDS]|bench|build|docs|web|web-serve" >&2; exit 2 ;;
 esac

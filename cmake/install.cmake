@@ -20,10 +20,16 @@ install(TARGETS ${TANDREL_LIBRARIES} EXPORT TandrelTargets
 install(TARGETS showcase fpsbench RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_BINARY_DIR}/bin/cours16.fnt DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-foreach(folder platform core vscreen services imagefile font mouse statuspanel framework)
+# The public headers: every module's, and the platform's interface (start-up, settings, version,
+# Graph, the run-time library). The emulated machine behind it (platform/pc, platform/host) and
+# Graph's internal header are the platform's own: no installed header includes them. These are the
+# headers the reference manual documents and the comment check reads.
+foreach(folder core vscreen services imagefile font mouse statuspanel framework platform/rtl platform/graph)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/${folder}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tandrel/${folder}
-          FILES_MATCHING PATTERN "*.h")
+          FILES_MATCHING PATTERN "*.h" PATTERN "graph_internal.h" EXCLUDE)
 endforeach()
+file(GLOB platform_headers ${PROJECT_SOURCE_DIR}/platform/*.h)
+install(FILES ${platform_headers} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tandrel/platform)
 
 install(FILES ${TANDREL_VERSION_INCLUDE_DIR}/platform/version.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tandrel/platform)
 

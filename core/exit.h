@@ -19,8 +19,11 @@
 
 #include "platform/rtl/exit.h"
 
+// The exit procedure that was installed before FrameworkExit; FrameworkExit calls it last.
 extern rtl::ExitProcedure SavedExitProc;
 
+// The framework's exit procedure: for a non-zero exit code the error screen (held until Ctrl and the
+// right Shift key), then the keyboard flags cleared and the end-of-program report through AddLog.
 void FrameworkExit();
 // Remembers the current exit procedure in SavedExitProc and installs FrameworkExit.
 void InstallFrameworkExit();

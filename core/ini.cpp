@@ -20,6 +20,9 @@ const char* const IniBufferOverflow = "\xAF\xA5\xE0\xA5\xAF\xAE\xAB\xAD\xA5\xAD\
 namespace {
 
 constexpr const char* DefaultFileName = "tandrel.ini";
+// A section name keeps 30 characters. The cut name is the one the load looks for, the rewrite compares
+// and writes as the header: a longer name reads back what was written under it, and the file's header
+// keeps the 30 characters it has always had.
 constexpr size_t SectionNameWidth = 30;
 constexpr size_t HeldLineWidth = 60;
 constexpr size_t SectionSlots = 22;
@@ -308,7 +311,7 @@ void IniOpenSection(const std::string& name) {
     SectionLines.clear();
     SectionName = Cut(name, SectionNameWidth);
     bool overflow = false;
-    const int code = LoadSection(name, overflow);
+    const int code = LoadSection(SectionName, overflow);
     if (code != 0) {
         SectionName.clear();
         Abandon(code);

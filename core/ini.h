@@ -31,6 +31,8 @@
 
 extern std::string IniFileName;  // set to "tandrel.ini" by the start-up
 
+// Opens the section `name` cut to 30 characters: the cut name is looked for, compared and written as
+// the header, so names that agree in their first 30 characters are one section.
 void IniOpenSection(const std::string& name);
 // True when the key is missing (the value is then left as it was).
 bool IniReadString(const std::string& key, std::string& value);
@@ -55,5 +57,7 @@ void ResetIni();
 // The file operations of IniOpenSection and IniCloseSection. A hook set here runs before each of
 // them, so that a test can make exactly that operation fail (rtl::FailNextFileOperation).
 enum class IniFileStep { Open, Create, Read, Write, Close, Replace };
+// A procedure run before each file operation of the INI reader (tests only).
 using IniFileStepHook = void (*)(IniFileStep step);
+// Installs the step hook; nullptr removes it.
 void SetIniFileStepHook(IniFileStepHook hook);

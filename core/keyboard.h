@@ -41,6 +41,7 @@ void SetAttributeRegister(uint8_t index, uint8_t value);
 // Loads the framework palette and draws the palette strip at x 100, InfoPanelY .. InfoPanelY + 25.
 void SetupPalette();
 
+// True when the program runs in a DOS window under Windows (asked through the multiplex interrupt, 2Fh).
 bool DetectWindows();
 
 // The messages of this module.

@@ -27,8 +27,11 @@ uint8_t ReadCmosRegister(uint8_t index) {
     return pc::PortIn(pc::port::CmosData);
 }
 
-// The DOS line ends before a fatal console line, written out so that they stay CR LF on the host.
-void WriteTwoEmptyConsoleLines() { rtl::Write("\r\n\r\n"); }
+// The two empty lines before a fatal console line, with the console's one line end like every line.
+void WriteTwoEmptyConsoleLines() {
+    rtl::WriteLn();
+    rtl::WriteLn();
+}
 
 uint8_t FromBcd(uint8_t value) { return static_cast<uint8_t>((value >> 4) * 10 + (value & 0x0F)); }
 

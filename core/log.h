@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <string>
 
+// Appends the time-stamped message to the log; its first character decides what follows (above).
 void AddLog(const std::string& message);
 
 // A part of the date or time: 0 seconds, 2 minutes, 4 hours, from the BIOS tick count with the

@@ -25,16 +25,19 @@ extern std::string GrPath;       // InitGraph's driver path, default empty
 extern int16_t GrDriverFPC;      // default 15, 256 colours
 extern int16_t GrModeFPC;        // default 30009, 640 x 480
 extern int16_t VirtualMaxX;      // the virtual screen's requested size, default 2000 x 2000
+// The virtual screen's requested height, default 2000.
 extern int16_t VirtualMaxY;
 
 // The generated font the build puts beside the programs; found there when the working folder has none.
 constexpr const char* DefaultFontName = "cours16.fnt";
 
+// The configuration file and its section.
 constexpr const char* ConfigurationFileName = "tandrel.ini";
 constexpr const char* ConfigurationSection = "TandInfo";
 
 // --- Core globals -----------------------------------------------------------------------------------
 
+// True in a DOS window under Windows (DetectWindows at start-up).
 extern bool UnderWindows;
 extern int16_t InfoPanelY;   // top line of the information panel: GetMaxY - 40
 extern int16_t InfoPanelX;   // next free column of the information panel; modules advance it

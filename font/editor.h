@@ -30,6 +30,10 @@ bool EditLine(std::string& s, const std::string& prompt, int16_t x, int16_t y);
 // value changes only when an edit ends with Enter on a number.
 bool EditReal(long double& value, const std::string& prompt, int16_t x, int16_t y, uint8_t decimals);
 
+// The longest text EditLine edits.
 constexpr uint8_t EditWidth = 32;
+// A caret marker in the text given to EditLine: taken out, it puts the caret after the character
+// that followed it (EditReal marks the first character that does not convert).
 constexpr char CaretMarker = '\x01';
+// The fatal message when the box under the editor has no image size (ImageSize gives 0).
 constexpr const char* ImageSizeBugMessage = "Vyx: ImageSize bug.";

@@ -49,11 +49,16 @@ void WriteReal(long double value, uint8_t decimals);
 void BarCaption(int16_t x, int16_t y, const std::string& s);
 void BarLabel(int16_t x, int16_t y, const std::string& s);
 
+// A glyph cell: 8 pixels wide, 16 high.
 constexpr int16_t CharWidth = 8;
 constexpr int16_t CharHeight = 16;
+// Control codes of DrawChar: EscapeByte starts a pair whose second byte sets the text colour;
+// BackspaceByte moves the cursor one cell left.
 constexpr uint8_t EscapeByte = 255;
+// (see EscapeByte)
 constexpr uint8_t BackspaceByte = 8;
 constexpr uint8_t NoDecimals = 32;      // WriteReal: the exponent form
+// The font file: 256 glyphs of 16 rows, one byte a row, bit 7 the leftmost pixel.
 constexpr uint32_t FontFileSize = 4096;
 constexpr size_t ShortStringWidth = 255;  // texts are cut to this many characters
 

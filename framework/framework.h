@@ -12,4 +12,7 @@
 // A second call does nothing.
 #pragma once
 
+// Starts the platform and every module in order: configuration (tandrel.ini), graphics and the virtual
+// screen with its information panel, the log's start-up lines, the font, the mouse and the status
+// panel. Call it first in main; then call PollHook once per pass of the main loop.
 void StartFramework(int argc, char** argv);

@@ -25,24 +25,35 @@
 
 #include "mouse/mouse.h"
 
+// The states of a mouse event row: free for NewMouseEvent, active (hit-tested, its cursor drawn), or
+// suspended (kept, but neither hit nor drawn).
 constexpr uint8_t MouseEventFree = 0, MouseEventActive = 1, MouseEventSuspended = 2;
 
+// One row of the mouse event table: a rectangle of the virtual screen and the cursor drawn over it.
 struct MouseEvent {
+    // MouseEventFree, MouseEventActive or MouseEventSuspended.
     uint8_t State;
     int16_t X1, Y1, X2, Y2;   // both corners included, virtual-screen coordinates
+    // The cursor drawn while the cursor box lies over the rectangle.
     CursorProcedure Cursor;
 };
 
+// The table's rows, numbered from 0.
 constexpr uint16_t MouseEventRows = 401;
+// The whole table, as SaveMouseEvents copies it.
 using MouseEventTable = std::array<MouseEvent, MouseEventRows>;
 
 // Takes the lowest free row: active, with ArrowCursor itself (not DefaultCursor), rectangle as it was.
 // A full table is fatal, and `index` is then left as it was.
 void NewMouseEvent(uint16_t& index);
+// Sets every field of row `index`.
 void SetMouseEvent(uint16_t index, uint8_t state, int16_t x1, int16_t y1, int16_t x2, int16_t y2,
                    CursorProcedure cursor);
+// Reads every field of row `index`.
 void GetMouseEvent(uint16_t index, uint8_t& state, int16_t& x1, int16_t& y1, int16_t& x2, int16_t& y2,
                    CursorProcedure& cursor);
+// True when row `index` is active and the inner part of the cursor box lies over its rectangle (a
+// button's click test, together with ButtonDown).
 bool MouseEventHit(uint16_t index);
 
 // Around a modal screen: Save copies the table and suspends every active row; Restore puts the copy

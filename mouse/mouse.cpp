@@ -9,14 +9,18 @@
 #include "platform/rtl/heap.h"
 #include "vscreen/view.h"
 
-uint16_t MouseX = 100, MouseY = 100;
+namespace {
+// Where the cursor box starts, at program start and at every MouseStartup.
+constexpr uint16_t StartX = 100, StartY = 100;
+}  // namespace
+
+uint16_t MouseX = StartX, MouseY = StartY;
 uint16_t MouseButtons = NoMouse;
 bool CursorShown = false;
 CursorProcedure DefaultCursor = ArrowCursor;
 
 namespace {
 
-constexpr uint16_t StartX = 100, StartY = 100;
 constexpr uint8_t MouseInterrupt = 0x33;
 constexpr uint16_t ResetDriver = 0x0000, HideDriverCursor = 0x0002, ReadPosition = 0x0003,
                    HorizontalRange = 0x0007, VerticalRange = 0x0008, ReadMotion = 0x000B,
@@ -49,7 +53,8 @@ uint16_t DriverLimit(int16_t screenMax) {
 
 uint16_t ScreenPosition(uint16_t raw) { return UnderWindows ? raw : static_cast<uint16_t>(raw / UnitsPerPixel); }
 
-int16_t Negated(int16_t value) { return static_cast<int16_t>(-value); }
+// The motion the other way; the count's lowest value turns into its highest rather than into itself.
+int16_t Negated(int16_t value) { return value == INT16_MIN ? INT16_MAX : static_cast<int16_t>(-value); }
 
 // While the pointer rests against an edge, the motion the edge stops moves the view, mickey for pixel.
 void PushEdges(uint16_t x, uint16_t y) {

@@ -39,11 +39,14 @@ extern bool CursorShown;
 // The cursor drawn over no active region; ArrowCursor unless a program sets another.
 extern CursorProcedure DefaultCursor;
 
+// MouseButtons without a driver.
 constexpr uint16_t NoMouse = 0xFFFF;
+// The bits of MouseButtons, for ButtonDown.
 constexpr uint8_t LeftButton = 1, RightButton = 2, MiddleButton = 4;
 // The cursor box spans MouseX .. MouseX + CursorBoxSpan (and likewise in y), both included.
 constexpr int16_t CursorBoxSpan = 16;
 
+// True when a mouse driver answered at start-up.
 bool MousePresent();
 // True when a mouse is present and one of the buttons in `mask` was held at the last read.
 bool ButtonDown(uint8_t mask);
@@ -72,10 +75,12 @@ void MouseStartup();
 
 // --- Read-only views of the last read, for tests and diagnostics ------------------------------------
 
+// What the last ReadMouse saw.
 struct MouseReading {
     uint16_t rawX, rawY;          // driver coordinates
     int16_t mickeyX, mickeyY;     // motion since the read before
     uint16_t snapX, snapY;        // the view origin at the start of the read
     uint16_t trailX, trailY;      // start of the next paint-trail segment
 };
+// The last read.
 MouseReading LastMouseReading();

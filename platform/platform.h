@@ -27,6 +27,7 @@
 
 namespace platform {
 
+// Puts the emulated PC together as listed above; the first call of a program (StartFramework makes it).
 void Start(int argc, char** argv);
 
 // The program's own controls in a few words ("right button: measure"); the window shows them in its
@@ -37,6 +38,7 @@ bool ShownInWindow();
 
 // --- The start-up's decisions, for tests ----------------------------------------------------------
 
+// The two front ends: the SDL2 window and the headless display.
 enum class FrontEndKind { Window, Headless };
 
 // Which front end to open: the setting, else the window when one is built in and the host has a

@@ -10,8 +10,10 @@
 
 namespace platform {
 
+// TANDREL_DISPLAY: auto, window or headless.
 enum class DisplayChoice { Automatic, Window, Headless };
 
+// The host settings, each from its environment variable.
 struct HostSettings {
     DisplayChoice display = DisplayChoice::Automatic;  // TANDREL_DISPLAY: auto | window | headless
     uint32_t heapBytes = 64u << 20;                    // TANDREL_HEAP_MB: the program's heap, MiB

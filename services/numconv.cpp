@@ -1,6 +1,8 @@
 #include "services/numconv.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -48,18 +50,74 @@ std::string NonFiniteText(Extended x) {
     return x < 0 ? "-Inf" : "Inf";
 }
 
+// How many decimal places write `x` out exactly: an extended is a 64-bit integer times a power of two,
+// and each halving below 1 adds one place.
+int ExactPlaces(Extended x) {
+    int binaryExponent = 0;
+    std::frexp(x, &binaryExponent);  // |x| = f * 2^binaryExponent with 64 bits of f
+    return std::max(0, LDBL_MANT_DIG - binaryExponent);
+}
+
+// An upper bound of the decimal exponent of a finite x: |x| < 2^binaryExponent, and 2^10 > 10^3.
+int DecimalExponentBound(Extended x) {
+    int binaryExponent = 0;
+    std::frexp(x, &binaryExponent);
+    return binaryExponent > 0 ? (binaryExponent * 3 + 9) / 10 : 0;
+}
+
+// Keeps the first `keep` of the exact `digits`, rounding half away from zero: the first dropped digit
+// alone decides, since the digits are exact. True when the rounding carried out of the kept digits,
+// which are then "1" followed by `keep` zeros.
+bool RoundDigits(std::string& digits, size_t keep) {
+    const bool up = keep < digits.size() && digits[keep] >= '5';
+    digits.resize(keep, '0');
+    if (!up) return false;
+    for (size_t i = keep; i-- > 0;) {
+        if (digits[i] != '9') {
+            ++digits[i];
+            return false;
+        }
+        digits[i] = '0';
+    }
+    digits.insert(digits.begin(), '1');
+    return true;
+}
+
 // A blank or "-", d.ddd with `digits` digits after the point, "E", the exponent's sign and four digits.
+// The C library prints the exact digits; the rounding here takes exact ties away from zero.
 std::string ExponentForm(Extended x, int digits) {
     if (!std::isfinite(x)) return NonFiniteText(x);
-    // The C library writes d.ddde+XX; only the exponent's width differs from the wanted form.
-    const std::string printed = Printed("%.*Le", digits, std::fabs(x));
+    const Extended magnitude = std::fabs(x);
+    const int exact = std::max(digits + 1, ExactPlaces(magnitude) + DecimalExponentBound(magnitude));
+    const std::string printed = Printed("%.*Le", exact, magnitude);  // d.ddd...e+XX
     const size_t e = printed.find('e');
-    const int exponent = std::atoi(printed.c_str() + e + 1);
+    int exponent = std::atoi(printed.c_str() + e + 1);
+    std::string mantissa = printed.substr(0, 1) + printed.substr(2, e - 2);
+    if (RoundDigits(mantissa, static_cast<size_t>(digits) + 1)) {
+        mantissa.pop_back();
+        ++exponent;
+    }
+    std::string text(1, x < 0 ? '-' : ' ');
+    text += mantissa[0];
+    if (digits > 0) text.append(".").append(mantissa, 1, std::string::npos);
     char tail[16];
     std::snprintf(tail, sizeof tail, "E%c%04d", exponent < 0 ? '-' : '+', std::abs(exponent));
-    std::string text(1, x < 0 ? '-' : ' ');
-    text.append(printed, 0, e);
     return text.append(tail);
+}
+
+// "-" for a negative value, the integer digits, and `decimals` digits after the point, the last one
+// rounded with exact ties away from zero.
+std::string FixedForm(Extended x, int decimals) {
+    const Extended magnitude = std::fabs(x);
+    const std::string printed = Printed("%.*Lf", std::max(decimals, ExactPlaces(magnitude)), magnitude);
+    const size_t point = std::min(printed.find('.'), printed.size());
+    size_t integerDigits = point;
+    std::string digits = printed.substr(0, point) + (point < printed.size() ? printed.substr(point + 1) : "");
+    if (RoundDigits(digits, integerDigits + static_cast<size_t>(decimals))) ++integerDigits;
+    std::string text = x < 0 ? "-" : "";
+    text.append(digits, 0, integerDigits);
+    if (decimals > 0) text.append(".").append(digits, integerDigits, std::string::npos);
+    return text;
 }
 
 // The decimal exponent of a default text; false when the text has none (infinite or NaN).
@@ -188,7 +246,7 @@ std::string RealToText(Extended x, int width) {
 
 std::string RealToText(Extended x, int width, int decimals) {
     if (!std::isfinite(x)) return PadLeft(NonFiniteText(x), width);
-    return PadLeft(Printed("%.*Lf", std::max(decimals, 0), x == 0 ? 0 : x), width);
+    return PadLeft(FixedForm(x == 0 ? 0 : x, std::max(decimals, 0)), width);
 }
 
 int TextToReal(const std::string& text, Extended& value) {

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string>
 
+// The reals of the conversions: the processor's 80-bit extended format.
 using Extended = long double;
 
 // --- The standard conversions ---------------------------------------------------------------------

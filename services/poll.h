@@ -10,8 +10,10 @@
 // Owns PollHook. Calls the keyboard helpers, Graph and the BIOS data area.
 #pragma once
 
+// A procedure of the poll chain.
 using PollProcedure = void (*)();
 
+// The chain's newest procedure: call it once per pass of the main loop.
 extern PollProcedure PollHook;
 
 // One poll; while the left Shift key is held at that moment, a marker in the top-right corner and

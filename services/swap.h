@@ -25,4 +25,6 @@
 
 #include <string>
 
+// Writes the screen to `fileName` (restore false) or draws it back from there and deletes the file
+// (restore true), as described above.
 void SwapScreen(bool restore, const std::string& fileName);

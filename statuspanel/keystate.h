@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 
+// One key of the status panel's keyboard picture: its box and the BIOS flag bits that light it.
 struct KeyRecord {
     int16_t X, Y;       // the key's box centre, relative to the keyboard picture's origin
     int8_t W, H;        // the box spans X - W .. X + W, Y - H .. Y + H
@@ -19,10 +20,13 @@ struct KeyRecord {
     uint16_t HeldMask;  // flags set while the key is held
 };
 
+// The keys of KeyTable, numbered 0 to KeyCount - 1 as listed above.
 constexpr int KeyCount = 10;
 extern const std::array<KeyRecord, KeyCount> KeyTable;
 
+// True while key `key` of KeyTable is held (its HeldMask bits set in the BIOS keyboard flags).
 bool KeyHeld(uint8_t key);
+// True while the lock state of key `key` of KeyTable is on (its LockMask bits set; false without one).
 bool LockOn(uint8_t key);
 // Waits (without polling) until the key is held, then until it is released.
 void WaitKeyPress(uint8_t key);

@@ -24,6 +24,7 @@
 #include <cstdint>
 
 constexpr uint8_t TimerSlotCount = 31;   // slots 0 .. 30
+// The slot of the panel's own slow work (trail step, memory label).
 constexpr uint8_t PanelTimerSlot = 0;
 
 // Whether timer `slot` is due now; a due slot is re-armed. A slot outside 0 .. 30 is a caller's fault

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 
+// One point of the trail.
 struct TrailPoint {
     float X, Y;  // virtual-screen coordinates
 };

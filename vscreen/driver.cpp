@@ -175,6 +175,7 @@ bool InstallVirtualScreen(int16_t virtualMaxX, int16_t virtualMaxY, uint8_t page
     AllocateBuffer(pages);
     savedHooks = graph::CurrentHooks();
     graph::SetHooks(vscreen::VirtualScreenHooks());
+    graph::DeclarePageMemory(vscreen::VirtualScreenHooks(), vscreen::ActivePageMemory);
     graph::SetViewPort(0, 0, driver.width - 1, driver.height - 1, true);
     ChoosePresentation(forceBanked);
     return true;
@@ -186,6 +187,7 @@ void RemoveVirtualScreen() {
     driver.buffer = nullptr;
     driver.bufferBytes = 0;
     graph::SetMaxCoordinates(driver.displayMaxX, driver.displayMaxY);
+    graph::DeclarePageMemory({}, nullptr);
     graph::SetHooks(savedHooks);
     graph::SetViewPort(0, 0, driver.displayMaxX, driver.displayMaxY, true);
     if (driver.linearSelector != 0) pc::dpmi::FreeDescriptor(driver.linearSelector);

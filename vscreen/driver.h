@@ -33,11 +33,11 @@ void RemoveVirtualScreen();
 // --- The driver's state, read-only -----------------------------------------------------------------
 
 uint8_t* VirtualBuffer();      // nullptr: not installed
-uint8_t PageCount();
+uint8_t PageCount();           // pages of the virtual screen
 int16_t VirtualWidth();        // bytes per virtual line, a multiple of 4
 int16_t VirtualHeight();       // lines per page, a multiple of 4
 int16_t DisplayMaxX();         // the display's largest x and y, as Graph reported them at installation
-int16_t DisplayMaxY();
+int16_t DisplayMaxY();         // (see DisplayMaxX)
 int32_t ActivePageLine();      // first buffer line of the page drawing goes to
 uint16_t LinearSelector();     // 0 while the banked presentation is in use
 

@@ -13,6 +13,10 @@
 // Whatever coordinates reach them, they stay inside the active page, as Graph's own routines stay
 // inside the display: a point off the page is not written and reads as 0, a span is cut to the page
 // once before its loop (with clipping off nothing else keeps a program's coordinates in bounds).
+//
+// The buffer's active page is also declared to Graph (ActivePageMemory), so that GetImage and
+// PutImage move whole rows of it while these hooks are installed: what they do to a pixel must stay
+// what those operations do to it (PutPixel stores the low byte, the others apply the write mode).
 #include <algorithm>
 #include <cstring>
 
@@ -214,6 +218,8 @@ void VirtualSetActivePage(uint16_t page) {
 }
 
 }  // namespace
+
+graph::PageMemoryType ActivePageMemory() { return {PixelAddress(0, 0), driver.width, driver.width, driver.height}; }
 
 graph::DriverHooks VirtualScreenHooks() {
     return {VirtualDirectPutPixel, VirtualGetPixel,    VirtualPutPixel, VirtualSetActivePage,

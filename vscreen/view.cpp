@@ -8,22 +8,25 @@ int16_t ScreenMaxX = 0, ScreenMaxY = 0;
 
 namespace {
 
-int16_t Wrapped(int32_t value) { return static_cast<int16_t>(value); }
-
 // The upper bound first, then the lower one, which wins when the virtual screen is smaller than the
-// display.
-void Clamp(int16_t& origin, int16_t graphMax, int16_t screenMax) {
+// display. The origin comes in wide, so that a step beyond the 16-bit range lands at the edge it
+// pushes toward instead of wrapping round to the other one.
+int16_t Clamped(int32_t origin, int16_t graphMax, int16_t screenMax) {
     const int32_t highest = int32_t{graphMax} - screenMax;
-    if (origin > highest) origin = Wrapped(highest);
+    if (origin > highest) origin = highest;
     if (origin < 0) origin = 0;
+    return static_cast<int16_t>(origin);
 }
+
+int16_t ClampedX(int32_t origin) { return Clamped(origin, graph::GetMaxX(), ScreenMaxX); }
+int16_t ClampedY(int32_t origin) { return Clamped(origin, graph::GetMaxY(), ScreenMaxY); }
 
 }  // namespace
 
-void ClampViewX() { Clamp(ViewX, graph::GetMaxX(), ScreenMaxX); }
-void ClampViewY() { Clamp(ViewY, graph::GetMaxY(), ScreenMaxY); }
+void ClampViewX() { ViewX = ClampedX(ViewX); }
+void ClampViewY() { ViewY = ClampedY(ViewY); }
 
-void ScrollLeft(int16_t steps) { ViewX = Wrapped(ViewX - steps); ClampViewX(); }
-void ScrollRight(int16_t steps) { ViewX = Wrapped(ViewX + steps); ClampViewX(); }
-void ScrollUp(int16_t steps) { ViewY = Wrapped(ViewY - steps); ClampViewY(); }
-void ScrollDown(int16_t steps) { ViewY = Wrapped(ViewY + steps); ClampViewY(); }
+void ScrollLeft(int16_t steps) { ViewX = ClampedX(int32_t{ViewX} - steps); }
+void ScrollRight(int16_t steps) { ViewX = ClampedX(int32_t{ViewX} + steps); }
+void ScrollUp(int16_t steps) { ViewY = ClampedY(int32_t{ViewY} - steps); }
+void ScrollDown(int16_t steps) { ViewY = ClampedY(int32_t{ViewY} + steps); }

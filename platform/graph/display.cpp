@@ -3,6 +3,7 @@
 // Calls vesa.h, the DPMI host (platform/pc/dpmi_client.h) and the selector access of platform/pc/memory.h.
 #include "platform/graph/display.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "platform/pc/dpmi_client.h"
@@ -41,10 +42,6 @@ uint16_t MapLinearFrameBuffer(uint32_t physical, uint32_t size) {
 
 bool WindowUsable(const VesaModeInfoType& mode) {
     return mode.WinGranularity != 0 && mode.WinSize != 0 && mode.WinSize % mode.WinGranularity == 0;
-}
-
-bool InsideSurface(int32_t x, int32_t y) {
-    return x >= 0 && y >= 0 && x < display.mode.XResolution && y < display.mode.YResolution;
 }
 
 uint32_t OffsetOf(int32_t x, int32_t y) {
@@ -90,22 +87,59 @@ void Close() {
     display = Display{};
 }
 
+namespace {
 
-
-void WritePixel(int32_t x, int32_t y, uint8_t value) {
-    if (!display.open || !InsideSurface(x, y)) return;
-    const uint32_t offset = OffsetOf(x, y);
-    if (display.linearSelector != 0) pc::SegWrite(display.linearSelector, offset, &value, 1);
-    else pc::SegWrite(pc::DosMemSelector(), WindowAddressOf(offset), &value, 1);
+// Moves `count` bytes between `values` and display memory from `offset` on, in pieces that each lie
+// inside one bank of the window (one piece through the linear frame buffer).
+template <bool Write, typename Bytes>
+void Move(uint32_t offset, Bytes* values, uint32_t count) {
+    const auto move = [](uint16_t selector, uint32_t address, Bytes* bytes, uint32_t n) {
+        if constexpr (Write) pc::SegWrite(selector, address, bytes, n);
+        else pc::SegRead(selector, address, bytes, n);
+    };
+    if (display.linearSelector != 0) return move(display.linearSelector, offset, values, count);
+    while (count > 0) {
+        const uint32_t piece = std::min(count, display.windowBytes - offset % display.windowBytes);
+        move(pc::DosMemSelector(), WindowAddressOf(offset), values, piece);
+        offset += piece, values += piece, count -= piece;
+    }
 }
+
+// The part of the span (x, y, count) inside the surface, as its first column and count; count 0 when
+// none of it is.
+struct SurfacePart {
+    int32_t x, count;
+};
+SurfacePart InsideRow(int32_t x, int32_t y, int32_t count) {
+    if (!display.open || y < 0 || y >= display.mode.YResolution) return {x, 0};
+    const int32_t first = std::max(x, 0), end = std::min<int64_t>(int64_t{x} + count, display.mode.XResolution);
+    return {first, std::max(end - first, 0)};
+}
+
+}  // namespace
+
+void WritePixel(int32_t x, int32_t y, uint8_t value) { WriteSpan(x, y, 1, &value); }
 
 uint8_t ReadPixel(int32_t x, int32_t y) {
     uint8_t value = 0;
-    if (!display.open || !InsideSurface(x, y)) return value;
-    const uint32_t offset = OffsetOf(x, y);
-    if (display.linearSelector != 0) pc::SegRead(display.linearSelector, offset, &value, 1);
-    else pc::SegRead(pc::DosMemSelector(), WindowAddressOf(offset), &value, 1);
+    ReadSpan(x, y, 1, &value);
     return value;
+}
+
+void WriteSpan(int32_t x, int32_t y, int32_t count, const uint8_t* values) {
+    const SurfacePart part = InsideRow(x, y, count);
+    if (part.count > 0) Move<true>(OffsetOf(part.x, y), values + (part.x - x), static_cast<uint32_t>(part.count));
+}
+
+void ReadSpan(int32_t x, int32_t y, int32_t count, uint8_t* values) {
+    const SurfacePart part = InsideRow(x, y, count);
+    if (part.count <= 0) {
+        std::fill(values, values + std::max(count, 0), uint8_t{0});
+        return;
+    }
+    std::fill(values, values + (part.x - x), uint8_t{0});
+    std::fill(values + (part.x - x) + part.count, values + count, uint8_t{0});
+    Move<false>(OffsetOf(part.x, y), values + (part.x - x), static_cast<uint32_t>(part.count));
 }
 
 bool SelectPage(uint16_t page) {

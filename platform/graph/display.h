@@ -31,6 +31,12 @@ void ForgetShownBank();
 void WritePixel(int32_t x, int32_t y, uint8_t value);
 uint8_t ReadPixel(int32_t x, int32_t y);
 
+// The `count` pixels of the active page from absolute (x, y) rightwards, as many block moves as the
+// banks they cross (one through the linear frame buffer): the pixels WritePixel and ReadPixel would
+// move one by one, those outside the surface dropped on writing and read as 0.
+void WriteSpan(int32_t x, int32_t y, int32_t count, const uint8_t* values);
+void ReadSpan(int32_t x, int32_t y, int32_t count, uint8_t* values);
+
 // Selects page `page`, which starts at display memory offset page * BytesPerScanLine * height.
 // False (and no change) when the page does not fit display memory or nothing is open.
 bool SelectPage(uint16_t page);

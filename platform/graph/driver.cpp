@@ -3,7 +3,8 @@
 // The eight hook variables are the library's only contact with pixels. The own routines: DirectPutPixel,
 // PutPixel and GetPixel reach display memory (display.h); HLine, VLine and PatternLine are built on the
 // DirectPutPixel hook, one call per pixel, and GetScanLine on the GetPixel hook, so that replacing the
-// bottom routines alone carries the others along.
+// bottom routines alone carries the others along. Also knows which hook sets may be bypassed a row at a
+// time (the own set, and a replacement's declared page memory).
 //
 // Owns the hook variables. Calls display.h and the drawing state (graph_internal.h).
 #include <algorithm>
@@ -107,9 +108,29 @@ void SetHooks(const DriverHooks& hooks) {
     VLine = hooks.vLine;
 }
 
-void detail::InstallOwnHooks() {
-    SetHooks({OwnDirectPutPixel, OwnGetPixel, OwnPutPixel, OwnSetActivePage, OwnGetScanLine, OwnPatternLine,
-              OwnHLine, OwnVLine});
+namespace {
+
+constexpr DriverHooks OwnHooks{OwnDirectPutPixel, OwnGetPixel,    OwnPutPixel, OwnSetActivePage,
+                               OwnGetScanLine,    OwnPatternLine, OwnHLine,    OwnVLine};
+
+// The one replacement that declared its page memory, and the hooks it holds for.
+DriverHooks declaredHooks{};
+PageMemoryProc declaredPage = nullptr;
+
+}  // namespace
+
+void detail::InstallOwnHooks() { SetHooks(OwnHooks); }
+
+void DeclarePageMemory(const DriverHooks& hooks, PageMemoryProc page) {
+    declaredHooks = page != nullptr ? hooks : DriverHooks{};
+    declaredPage = page;
+}
+
+detail::RowAccess detail::InstalledRowAccess() {
+    const DriverHooks installed = CurrentHooks();
+    if (declaredPage != nullptr && installed == declaredHooks) return {RowAccess::PageMemory, declaredPage()};
+    if (installed == OwnHooks) return {RowAccess::OwnDisplay, {}};
+    return {RowAccess::ThroughHooks, {}};
 }
 
 }  // namespace graph

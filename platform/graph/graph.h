@@ -128,62 +128,70 @@ constexpr uint16_t BottomText = 0, TopText = 2;
 
 using FillPatternType = std::array<uint8_t, 8>;  // 8 rows, bit 7 the leftmost pixel
 
+// The viewport: drawing is relative to its top-left corner, and cut to it while `clip` is on.
 struct ViewPortType {
     int16_t x1, y1, x2, y2;  // absolute corners, both included
+    // Whether drawing is cut to the viewport.
     bool clip;
 };
 
+// The line style (SolidLn ... UserBitLn), the user's 16-bit pattern and the width (NormWidth, ThickWidth).
 struct LineSettingsType {
-    uint16_t lineStyle, pattern, thickness;
+    uint16_t lineStyle, pattern, thickness;  // as SetLineStyle takes them
 };
 
+// The fill pattern (EmptyFill ... UserFill) and the fill colour.
 struct FillSettingsType {
-    uint16_t pattern, color;
+    uint16_t pattern, color;  // as SetFillStyle takes them
 };
 
+// A point of a polygon.
 struct PointType {
-    int16_t x, y;
+    int16_t x, y;  // viewport-relative
 };
 
 // Centre, start and end of the last arc drawn (Arc, Ellipse, FillEllipse, PieSlice, Sector),
 // viewport-relative.
 struct ArcCoordsType {
-    int16_t x, y, xStart, yStart, xEnd, yEnd;
+    int16_t x, y, xStart, yStart, xEnd, yEnd;  // centre, start point, end point
 };
 
 // A DAC colour: three 6-bit components.
 struct RGBRec {
-    uint8_t red, green, blue;
-    bool operator==(const RGBRec&) const = default;
+    uint8_t red, green, blue;  // 0 to 63
+    bool operator==(const RGBRec&) const = default;  // all three components equal
 };
 
+// The largest colour number of any mode.
 constexpr uint16_t MaxColors = 255;
 
 // What colours 0 .. size - 1 show.
 struct PaletteType {
-    uint16_t size;
-    std::array<RGBRec, MaxColors + 1> colors;
+    uint16_t size;                             // the mode's colours, GetPaletteSize
+    std::array<RGBRec, MaxColors + 1> colors;  // entries past size unused
 };
 
+// The text style and justification in force (SetTextStyle, SetTextJustify).
 struct TextSettingsType {
-    uint16_t font, direction, charSize, horiz, vert;
+    uint16_t font, direction, charSize, horiz, vert;  // as SetTextStyle and SetTextJustify take them
 };
 
 // VESA mode information of the current mode, taken from the video BIOS (4F01h) at InitGraph.
 struct VesaModeInfoType {
-    uint16_t ModeNumber;
-    uint16_t ModeAttributes;
+    uint16_t ModeNumber;      // the VESA mode number
+    uint16_t ModeAttributes;  // bit 7: a linear frame buffer
     uint16_t WinGranularity;  // KB
     uint16_t WinSize;         // KB
-    uint16_t WinASegment;
-    uint16_t BytesPerScanLine;
-    uint16_t XResolution, YResolution;
-    uint8_t BitsPerPixel;
+    uint16_t WinASegment;     // real-mode segment of window A
+    uint16_t BytesPerScanLine;  // bytes from one display line to the next
+    uint16_t XResolution, YResolution;  // pixels
+    uint8_t BitsPerPixel;     // 8 in 256 colours
     uint32_t PhysBasePtr;  // 0 when the mode has no linear frame buffer
 };
 
 // --- The driver hooks -----------------------------------------------------------------------------
 
+// The types of the eight hooks (their contracts are listed at the top of this file).
 using DirectPutPixelProc = void (*)(int16_t x, int16_t y);
 using PutPixelProc = void (*)(int16_t x, int16_t y, uint16_t color);
 using GetPixelProc = uint16_t (*)(int16_t x, int16_t y);
@@ -193,6 +201,7 @@ using PatternLineProc = void (*)(int16_t x1, int16_t x2, int16_t y);
 using GetScanLineProc = void (*)(int16_t x1, int16_t x2, int16_t y, uint16_t* data);
 using SetActivePageProc = void (*)(uint16_t page);
 
+// The eight hooks: every operation draws and reads pixels only through these.
 extern DirectPutPixelProc DirectPutPixel;
 extern PutPixelProc PutPixel;
 extern GetPixelProc GetPixel;
@@ -204,6 +213,7 @@ extern SetActivePageProc SetActivePage;
 
 // All eight hooks at once, in the order a replacement saves and installs them.
 struct DriverHooks {
+    // The hooks of the same names.
     DirectPutPixelProc directPutPixel;
     GetPixelProc getPixel;
     PutPixelProc putPixel;
@@ -212,36 +222,58 @@ struct DriverHooks {
     PatternLineProc patternLine;
     HLineProc hLine;
     VLineProc vLine;
-    bool operator==(const DriverHooks&) const = default;
+    bool operator==(const DriverHooks&) const = default;  // all eight the same
 };
 
+// The hooks in force, and all eight set at once.
 DriverHooks CurrentHooks();
 void SetHooks(const DriverHooks& hooks);
 
+// Where a replacement's hooks keep the active page, one byte per pixel in main memory: the absolute
+// pixel (x, y) is the byte at origin + y * stride + x, for x below `width` and y below `height` (the
+// pixels beyond, if the surface reaches further, are not drawn and read as 0).
+struct PageMemoryType {
+    uint8_t* origin;
+    int32_t stride;
+    int32_t width, height;
+};
+using PageMemoryProc = PageMemoryType (*)();
+
+// Declares that the hook set `hooks` draws into and reads from the memory `page` gives, and nothing
+// else: PutPixel stores the low byte of its colour there, DirectPutPixel, HLine and VLine the current
+// colour by the write mode, GetPixel and GetScanLine read it. While exactly these eight hooks are
+// installed, GetImage and PutImage move whole rows of that memory themselves, with the pixels the hooks
+// would have given; once any hook differs (a program's own), every pixel goes through the hooks again.
+// The library's own hooks need no declaration. A null `page` withdraws the declaration.
+void DeclarePageMemory(const DriverHooks& hooks, PageMemoryProc page);
+
 // --- Library state, as hook routines read it --------------------------------------------------------
 
+// The viewport, colours, fill colour and VESA mode in force.
 const ViewPortType& CurrentViewPort();
-uint8_t CurrentColor();
-uint8_t CurrentWriteMode();
-uint8_t CurrentBkColor();
-uint8_t CurrentFillColor();
+uint8_t CurrentColor();       // SetColor's colour
+uint8_t CurrentWriteMode();   // SetWriteMode's mode
+uint8_t CurrentBkColor();     // SetBkColor's colour
+uint8_t CurrentFillColor();   // SetFillStyle's (SetFillPattern's) colour
 const FillPatternType& CurrentFillPattern();  // the rows of the pattern in force (user pattern too)
-const VesaModeInfoType& VesaModeInfo();
+const VesaModeInfoType& VesaModeInfo();  // the current mode's, from InitGraph
 
 // The pen in force (the current colour and write mode, as CurrentColor and CurrentWriteMode give
 // them). It and the viewport (CurrentViewPort) are each one object for the whole run: a hook routine
 // that reads them on every pixel may keep the references and read through them without a call.
 struct PenType {
-    uint8_t color, writeMode;
+    uint8_t color, writeMode;  // as CurrentColor and CurrentWriteMode give them
 };
+// The pen, read through one reference.
 const PenType& CurrentPen();
 
 // The spans of the hook routines (HLine, VLine, PatternLine): viewport-relative ends in any order in,
 // the absolute span out (`from` <= `to` along the line, `at` across it), cut to the viewport when its
 // clip flag is on. False when nothing of it is left.
 struct SpanType {
-    int32_t from, to, at;
+    int32_t from, to, at;  // absolute: first and last pixel along the line, the line across it
 };
+// The span of an HLine (PatternLine) and of a VLine, against the current viewport.
 bool ClipHorizontalSpan(int16_t x1, int16_t x2, int16_t y, SpanType& span);
 bool ClipVerticalSpan(int16_t x, int16_t y1, int16_t y2, SpanType& span);
 
@@ -271,6 +303,7 @@ inline uint8_t ApplyWriteMode(uint8_t stored, uint8_t colour, uint8_t writeMode)
         default: return colour;
     }
 }
+// Whether `writeMode` combines with the stored pixel (XORPut, OrPut, AndPut).
 inline bool WriteModeReadsPixel(uint8_t writeMode) {
     return writeMode == XORPut || writeMode == OrPut || writeMode == AndPut;
 }
@@ -280,6 +313,10 @@ void SetMaxCoordinates(int16_t maxX, int16_t maxY);
 
 // --- Operations -----------------------------------------------------------------------------------
 
+// Opening and closing: InitGraph enters `mode` of `driver` (Detect: the best 256-colour mode) or
+// sets GraphResult; CloseGraph goes back to text mode; GraphDefaults resets the state; ClearDevice
+// clears the surface to the background colour. GraphResult returns the last code and clears it;
+// GraphErrorMsg names a code.
 void InitGraph(int16_t& driver, int16_t& mode, const std::string& path);
 int16_t GraphResult();
 std::string GraphErrorMsg(int16_t code);
@@ -288,31 +325,39 @@ bool GraphIsOpen();
 void GraphDefaults();
 void ClearDevice();
 
+// The largest x and y of the surface, and the largest colour number.
 int16_t GetMaxX();
 int16_t GetMaxY();
 uint16_t GetMaxColor();
 
+// The drawing colour, the background colour (colour 0 of fills and ClearDevice), and the write mode
+// of lines (CopyPut, XORPut, OrPut, AndPut, NotPut).
 void SetColor(uint16_t color);
 uint16_t GetColor();
 void SetBkColor(uint16_t color);
 uint16_t GetBkColor();
 void SetWriteMode(uint16_t mode);
 
+// Line style and width, and the fill: a standard pattern or a user's 8 x 8 one, in a colour.
 void SetLineStyle(uint16_t lineStyle, uint16_t pattern, uint16_t thickness);
 void GetLineSettings(LineSettingsType& settings);
 void SetFillStyle(uint16_t pattern, uint16_t color);
 void SetFillPattern(const FillPatternType& pattern, uint16_t color);
 void GetFillSettings(FillSettingsType& settings);
 
+// The viewport (absolute corners), and clearing it to the background colour.
 void SetViewPort(int16_t x1, int16_t y1, int16_t x2, int16_t y2, bool clip);
 void GetViewSettings(ViewPortType& viewPort);
 void ClearViewPort();
 
+// The current point: where LineTo, LineRel and OutText start.
 void MoveTo(int16_t x, int16_t y);
 void MoveRel(int16_t dx, int16_t dy);
 int16_t GetX();
 int16_t GetY();
 
+// Lines, rectangles, circles and bars in the current colour, line style and write mode (see the list
+// at the top of this file for what each does exactly).
 void Line(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 void LineTo(int16_t x, int16_t y);
 void LineRel(int16_t dx, int16_t dy);
@@ -321,6 +366,8 @@ void Circle(int16_t x, int16_t y, uint16_t radius);
 void Bar(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 void Bar3D(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t depth, bool top);
 
+// Arcs, ellipses and slices, angles in degrees counter-clockwise from the x axis; GetArcCoords gives the
+// centre and ends of the last one drawn; the aspect ratio turns a circle's radius into its y radius.
 void Arc(int16_t x, int16_t y, uint16_t startAngle, uint16_t endAngle, uint16_t radius);
 void GetArcCoords(ArcCoordsType& arcCoords);
 void Ellipse(int16_t x, int16_t y, uint16_t startAngle, uint16_t endAngle, uint16_t xRadius, uint16_t yRadius);
@@ -330,10 +377,14 @@ void Sector(int16_t x, int16_t y, uint16_t startAngle, uint16_t endAngle, uint16
 void GetAspectRatio(uint16_t& xAsp, uint16_t& yAsp);
 void SetAspectRatio(uint16_t xAsp, uint16_t yAsp);
 
+// Polygons (DrawPoly does not close them, FillPoly does and fills by the even-odd rule), and the flood
+// fill of the area around (x, y) bounded by colour `border`.
 void DrawPoly(uint16_t numPoints, const PointType* polyPoints);
 void FillPoly(uint16_t numPoints, const PointType* polyPoints);
 void FloodFill(int16_t x, int16_t y, uint16_t border);
 
+// The palette: its size, EGA colours and DAC colours of single entries, the whole palette, and the
+// visual page.
 uint16_t GetPaletteSize();
 void SetPalette(uint16_t colorNum, int16_t color);
 void SetAllPalette(const PaletteType& palette);
@@ -342,6 +393,8 @@ void GetDefaultPalette(PaletteType& palette);
 void SetRGBPalette(uint16_t colorNum, uint16_t red, uint16_t green, uint16_t blue);
 void SetVisualPage(uint16_t page);
 
+// Text in the built-in 8 x 8 font: style, justification, output at a point or at the current point,
+// and the size a text takes.
 void SetTextStyle(uint16_t font, uint16_t direction, uint16_t charSize);
 void SetTextJustify(uint16_t horiz, uint16_t vert);
 void GetTextSettings(TextSettingsType& settings);
@@ -350,6 +403,8 @@ void OutText(const std::string& text);
 uint16_t TextWidth(const std::string& text);
 uint16_t TextHeight(const std::string& text);
 
+// Images: the bytes a rectangle takes (12 + 2 * width * height), copying it out, and putting it back
+// with a write mode (CopyPut, XORPut, OrPut, AndPut, NotPut).
 uint32_t ImageSize(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 void GetImage(int16_t x1, int16_t y1, int16_t x2, int16_t y2, void* bitmap);
 void PutImage(int16_t x, int16_t y, const void* bitmap, uint16_t op);

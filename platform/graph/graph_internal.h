@@ -240,4 +240,14 @@ void ResetTextSettings();
 
 void InstallOwnHooks();
 
+// How GetImage and PutImage reach the pixels of the hooks installed now: one hook call a pixel (a
+// program's own hooks, which must see every pixel), whole rows of the page memory a replacement
+// declared (DeclarePageMemory), or whole rows through the library's own display access when its own
+// hooks are installed. Decided by comparing all eight hooks, never assumed.
+struct RowAccess {
+    enum Kind : uint8_t { ThroughHooks, PageMemory, OwnDisplay } kind;
+    PageMemoryType memory;  // the active page's, for PageMemory
+};
+RowAccess InstalledRowAccess();
+
 }  // namespace graph::detail

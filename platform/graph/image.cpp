@@ -1,19 +1,27 @@
 // Graph: images (ImageSize, GetImage, PutImage).
 //
 // An image is three 32-bit numbers (width - 1, height - 1, 0), then one 16-bit value per pixel, row by
-// row. GetImage reads through GetScanLine; pixels outside the surface are stored as 0 without being
-// read. PutImage writes NormalPut through PutPixel and the other operations through DirectPutPixel
-// with the pixel as colour and the operation as write mode, clipped to the drawing area; a run of
-// equal pixels along a row goes to HLine as one span instead (in the pen {pixel, CopyPut} for
-// NormalPut, {pixel, operation} otherwise), which draws the same pixels with one call.
+// row. Pixels outside the surface are stored as 0 by GetImage without being read. PutImage draws the
+// low byte of each value, combined with the screen by the operation as DirectPutPixel in the pen
+// {value, operation} would (NormalPut stores it as PutPixel does), clipped to the drawing area.
 //
-// Owns nothing. Calls the hooks and the drawing state.
+// How the pixels are reached depends on the hooks installed (detail::InstalledRowAccess):
+//   - the library's own hooks, or a replacement's that declared its page memory (the virtual screen):
+//     whole rows, moved here between the image and that memory or display memory;
+//   - any other hooks (a program's own): through them, as each pixel would be drawn alone. GetImage
+//     reads through GetScanLine; PutImage writes NormalPut through PutPixel and the other operations
+//     through DirectPutPixel, with the pixel as colour and the operation as write mode; a run of equal
+//     pixels along a row goes to HLine as one span instead (in the pen {pixel, CopyPut} for NormalPut,
+//     {pixel, operation} otherwise), which draws the same pixels with one call.
+//
+// Owns nothing. Calls the hooks, the drawing state and the library's display access (display.h).
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <vector>
 
+#include "platform/graph/display.h"
 #include "platform/graph/graph_internal.h"
 
 namespace graph {
@@ -28,16 +36,62 @@ struct ImageHeader {
 
 uint64_t ImageBytes(uint64_t width, uint64_t height) { return HeaderBytes + 2 * width * height; }
 
-// Reads the pixels of row `y` (viewport-relative) from x1 to x2 into `row`; those outside the surface
-// are 0.
-void ReadRow(int32_t x1, int32_t x2, int32_t y, std::vector<uint16_t>& row) {
-    std::fill(row.begin(), row.end(), 0);
+// The part of a row from x1 to x2 (viewport-relative) that lies on the surface, absolute: none when
+// first > last. Rows off the surface have none. Page memory may end before the surface does.
+struct SurfaceSpan {
+    int32_t first, last, y;
+};
+SurfaceSpan OnSurface(int32_t x1, int32_t x2, int32_t y, const detail::RowAccess& access) {
+    int32_t maxX = GetMaxX(), maxY = GetMaxY();
+    if (access.kind == detail::RowAccess::PageMemory)
+        maxX = std::min(maxX, access.memory.width - 1), maxY = std::min(maxY, access.memory.height - 1);
     const ViewPortType& v = CurrentViewPort();
     const int32_t absoluteY = y + v.y1;
-    if (absoluteY < 0 || absoluteY > GetMaxY()) return;
-    const int32_t first = std::max(x1, -int32_t{v.x1}), last = std::min(x2, GetMaxX() - int32_t{v.x1});
-    if (first > last) return;
-    GetScanLine(static_cast<int16_t>(first), static_cast<int16_t>(last), static_cast<int16_t>(y), &row[first - x1]);
+    if (absoluteY < 0 || absoluteY > maxY) return {0, -1, absoluteY};
+    return {std::max(x1 + v.x1, 0), std::min(x2 + v.x1, maxX), absoluteY};
+}
+
+// Reads the pixels of row `y` (viewport-relative) from x1 to x2 through GetScanLine into `row`; those
+// outside the surface are 0.
+void ReadRowThroughHooks(int32_t x1, int32_t x2, int32_t y, std::vector<uint16_t>& row) {
+    std::fill(row.begin(), row.end(), 0);
+    const SurfaceSpan span = OnSurface(x1, x2, y, {detail::RowAccess::ThroughHooks, {}});
+    if (span.first > span.last) return;
+    const int32_t left = CurrentViewPort().x1;
+    GetScanLine(static_cast<int16_t>(span.first - left), static_cast<int16_t>(span.last - left),
+                static_cast<int16_t>(y), &row[span.first - left - x1]);
+}
+
+// The bytes `from` widened into `count` image values at `to`.
+void WidenInto(uint8_t* to, const uint8_t* from, int64_t count) {
+    for (int64_t i = 0; i < count; ++i) {
+        const uint16_t value = from[i];
+        std::memcpy(to + 2 * i, &value, sizeof value);
+    }
+}
+
+// Reads row `y` (viewport-relative) from x1 to x2 into the image values at `to`, a row at a time from
+// the page memory or display memory; those outside the surface are 0. `scratch` holds a display row.
+void ReadRowAtOnce(const detail::RowAccess& access, int32_t x1, int32_t x2, int32_t y, uint8_t* to,
+                   std::vector<uint8_t>& scratch) {
+    const SurfaceSpan span = OnSurface(x1, x2, y, access);
+    const int64_t width = int64_t{x2} - x1 + 1;
+    if (span.first > span.last) {
+        std::memset(to, 0, static_cast<size_t>(2 * width));
+        return;
+    }
+    const int64_t before = span.first - CurrentViewPort().x1 - x1, count = span.last - span.first + 1;
+    std::memset(to, 0, static_cast<size_t>(2 * before));
+    std::memset(to + 2 * (before + count), 0, static_cast<size_t>(2 * (width - before - count)));
+    const uint8_t* from = nullptr;
+    if (access.kind == detail::RowAccess::PageMemory) {
+        from = access.memory.origin + int64_t{span.y} * access.memory.stride + span.first;
+    } else {
+        scratch.resize(static_cast<size_t>(count));
+        display::ReadSpan(span.first, span.y, static_cast<int32_t>(count), scratch.data());
+        from = scratch.data();
+    }
+    WidenInto(to + 2 * before, from, count);
 }
 
 // Runs of four equal pixels or more go to HLine as one span: one hook call instead of one a pixel,
@@ -101,6 +155,77 @@ void PutImageRow(const uint8_t* pixels, int64_t columns, int16_t relativeX, int1
     }
 }
 
+// The low bytes of `count` image values from `values`, combined with the bytes at `to` by `Mode` as
+// ApplyWriteMode combines one pixel (every mode but XOR, OR, AND and NOT stores them as they are).
+// One loop per mode, which the compiler turns into vector code.
+template <uint8_t Mode>
+void StoreValues(uint8_t* to, const uint8_t* values, int64_t count) {
+    for (int64_t i = 0; i < count; ++i) {
+        const auto value = static_cast<uint8_t>(ValueAt(values, i));
+        if constexpr (Mode == XORPut) to[i] ^= value;
+        else if constexpr (Mode == OrPut) to[i] |= value;
+        else if constexpr (Mode == AndPut) to[i] &= value;
+        else if constexpr (Mode == NotPut) to[i] = static_cast<uint8_t>(~value);
+        else to[i] = value;
+    }
+}
+
+using StoreValuesProc = void (*)(uint8_t* to, const uint8_t* values, int64_t count);
+
+StoreValuesProc StoreValuesFor(uint8_t mode) {
+    switch (mode) {
+        case XORPut: return StoreValues<XORPut>;
+        case OrPut: return StoreValues<OrPut>;
+        case AndPut: return StoreValues<AndPut>;
+        case NotPut: return StoreValues<NotPut>;
+        default: return StoreValues<CopyPut>;
+    }
+}
+
+// The rectangle of an image that meets the drawing area: `rows` rows of `columns` values from
+// `pixels`, `stride` bytes apart, whose first pixel lands on the absolute (x, y).
+struct ImagePart {
+    const uint8_t* pixels;
+    uint64_t stride;
+    int64_t columns, rows;
+    int32_t x, y;
+};
+
+// Draws the part a row at a time into the page memory or display memory, in write mode `mode`.
+void PutRowsAtOnce(const detail::RowAccess& access, const ImagePart& part, uint8_t mode) {
+    const StoreValuesProc store = StoreValuesFor(mode);
+    const uint8_t* pixels = part.pixels;
+    if (access.kind == detail::RowAccess::PageMemory) {
+        uint8_t* to = access.memory.origin + int64_t{part.y} * access.memory.stride + part.x;
+        for (int64_t r = 0; r < part.rows; ++r, pixels += part.stride, to += access.memory.stride)
+            store(to, pixels, part.columns);
+        return;
+    }
+    std::vector<uint8_t> row(static_cast<size_t>(part.columns));
+    const auto count = static_cast<int32_t>(part.columns);
+    for (int64_t r = 0; r < part.rows; ++r, pixels += part.stride) {
+        const auto y = static_cast<int32_t>(part.y + r);
+        if (WriteModeReadsPixel(mode)) display::ReadSpan(part.x, y, count, row.data());
+        store(row.data(), pixels, part.columns);
+        display::WriteSpan(part.x, y, count, row.data());
+    }
+}
+
+// Draws the part through the hooks, the pen replaced for the time of the drawing.
+void PutRowsThroughHooks(const ImagePart& part, uint16_t op) {
+    const ViewPortType& v = CurrentViewPort();
+    // Viewport-relative (PutPixel) and absolute (DirectPutPixel) coordinates of the first pixel drawn.
+    const auto relativeX = static_cast<int16_t>(part.x - v.x1);
+    const auto absoluteX = static_cast<int16_t>(part.x);
+    const detail::Pen callerPen = detail::ReplacePen({CurrentColor(), CurrentWriteMode()});
+    const auto row = op == NormalPut ? PutImageRow<true> : PutImageRow<false>;
+    const uint8_t* pixels = part.pixels;
+    for (int64_t r = 0; r < part.rows; ++r, pixels += part.stride)
+        row(pixels, part.columns, relativeX, absoluteX, static_cast<int16_t>(part.y + r - v.y1),
+            static_cast<int16_t>(part.y + r), op);
+    detail::ReplacePen(callerPen);
+}
+
 }  // namespace
 
 // The bytes an image of the rectangle takes; 0 (and grError) when that does not fit 32 bits.
@@ -121,10 +246,17 @@ void GetImage(int16_t x1, int16_t y1, int16_t x2, int16_t y2, void* bitmap) {
     auto* bytes = static_cast<uint8_t*>(bitmap);
     std::memcpy(bytes, &header, sizeof header);
     bytes += sizeof header;
+    const size_t rowBytes = 2 * static_cast<size_t>(right - left + 1);
+    const detail::RowAccess access = detail::InstalledRowAccess();
+    if (access.kind != detail::RowAccess::ThroughHooks) {
+        std::vector<uint8_t> scratch;
+        for (int32_t y = top; y <= bottom; ++y, bytes += rowBytes) ReadRowAtOnce(access, left, right, y, bytes, scratch);
+        return;
+    }
     std::vector<uint16_t> row(static_cast<size_t>(right - left + 1));
-    for (int32_t y = top; y <= bottom; ++y, bytes += row.size() * sizeof(uint16_t)) {
-        ReadRow(left, right, y, row);
-        std::memcpy(bytes, row.data(), row.size() * sizeof(uint16_t));
+    for (int32_t y = top; y <= bottom; ++y, bytes += rowBytes) {
+        ReadRowThroughHooks(left, right, y, row);
+        std::memcpy(bytes, row.data(), rowBytes);
     }
 }
 
@@ -136,22 +268,27 @@ void PutImage(int16_t x, int16_t y, const void* bitmap, uint16_t op) {
     const uint64_t width = uint64_t{header.widthLess1} + 1, height = uint64_t{header.heightLess1} + 1;
     const ViewPortType& v = CurrentViewPort();
     const int64_t left = int64_t{x} + v.x1, top = int64_t{y} + v.y1;
-    const detail::ClipBox clip = detail::DrawingClip();
+    const detail::RowAccess access = detail::InstalledRowAccess();
+    detail::ClipBox clip = detail::DrawingClip();
+    if (access.kind == detail::RowAccess::PageMemory) {
+        clip.right = std::min(clip.right, access.memory.width - 1);
+        clip.bottom = std::min(clip.bottom, access.memory.height - 1);
+    }
     // Only the rows and columns that meet the drawing area are visited.
     const int64_t firstRow = std::max<int64_t>(0, clip.top - top), lastRow = std::min<int64_t>(height - 1, clip.bottom - top);
     const int64_t firstColumn = std::max<int64_t>(0, clip.left - left),
                   lastColumn = std::min<int64_t>(width - 1, clip.right - left);
     if (firstRow > lastRow || firstColumn > lastColumn) return;
-    const uint8_t* pixels = bytes + HeaderBytes + 2 * (static_cast<uint64_t>(firstRow) * width + static_cast<uint64_t>(firstColumn));
-    const int64_t columns = lastColumn - firstColumn + 1;
-    // Viewport-relative (PutPixel) and absolute (DirectPutPixel) coordinates of the first pixel drawn.
-    const auto relativeX = static_cast<int16_t>(left + firstColumn - v.x1);
-    const auto absoluteX = static_cast<int16_t>(left + firstColumn);
-    const detail::Pen callerPen = detail::ReplacePen({CurrentColor(), CurrentWriteMode()});
-    const auto row = op == NormalPut ? PutImageRow<true> : PutImageRow<false>;
-    for (int64_t r = firstRow; r <= lastRow; ++r, pixels += 2 * width)
-        row(pixels, columns, relativeX, absoluteX, static_cast<int16_t>(top + r - v.y1), static_cast<int16_t>(top + r), op);
-    detail::ReplacePen(callerPen);
+    const ImagePart part{
+        bytes + HeaderBytes + 2 * (static_cast<uint64_t>(firstRow) * width + static_cast<uint64_t>(firstColumn)),
+        2 * width,
+        lastColumn - firstColumn + 1,
+        lastRow - firstRow + 1,
+        static_cast<int32_t>(left + firstColumn),
+        static_cast<int32_t>(top + firstRow)};
+    if (access.kind == detail::RowAccess::ThroughHooks) return PutRowsThroughHooks(part, op);
+    // NormalPut copies whatever the pen's mode; any other operation is a write mode of its low byte.
+    PutRowsAtOnce(access, part, op == NormalPut ? uint8_t{CopyPut} : static_cast<uint8_t>(op));
 }
 
 }  // namespace graph

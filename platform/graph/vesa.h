@@ -12,7 +12,9 @@
 
 namespace graph::vesa {
 
+// A mode FindMode found: its mode information and the adapter's memory.
 struct FoundMode {
+    // What the video BIOS reports for the mode (4F01h).
     VesaModeInfoType info;
     uint32_t displayMemoryBytes;  // the adapter's whole display memory
 };

@@ -12,6 +12,7 @@
 
 namespace rtl {
 
+// The text on standard output, and the text with the host's line end.
 void Write(const std::string& text);
 void WriteLn(const std::string& text = "");
 

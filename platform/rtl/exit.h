@@ -14,8 +14,11 @@
 
 namespace rtl {
 
+// A procedure of the exit chain.
 using ExitProcedure = void (*)();
 
+// The newest exit procedure. One that installs itself keeps the value it found and sets ExitProc back
+// to it when it runs, so that the chain goes on.
 extern ExitProcedure ExitProc;
 extern int ExitCode;        // 0..255
 extern uint32_t ErrorAddr;  // address at which a run-time error was raised, 0 otherwise
@@ -35,6 +38,7 @@ uint32_t ErrorAddressOf(const void* codeAddress);
 
 // The standard codes the platform raises.
 namespace error {
+// DOS and I/O errors (2 to 152), then the faults of the processor and of the run-time (200 to 216).
 constexpr int FileNotFound = 2;
 constexpr int PathNotFound = 3;
 constexpr int TooManyOpenFiles = 4;
@@ -74,9 +78,10 @@ constexpr int DescriptorBaseFailed = 126;
 using ProcessEnd = void (*)(int exitCode);
 void SetProcessEnd(ProcessEnd end);
 
+// What the tests' process end throws: the exit code and the error address of the end.
 struct ProgramEnded {
-    int exitCode;
-    uint32_t errorAddr;
+    int exitCode;        // ExitCode at the end
+    uint32_t errorAddr;  // ErrorAddr at the end
 };
 
 // Throws ProgramEnded: the process end that tests install.

@@ -23,28 +23,33 @@
 
 namespace rtl {
 
+// Where a file variable stands: no name yet, named but closed, open for reading, open for writing.
 enum class FileMode { NotAssigned, Closed, Input, Output };
 
 // What untyped and text files share: the name and the host's handle.
 struct FileBase {
     std::string name;  // code page 866, as given to Assign
+    // Set by Assign, Reset, Rewrite, Append and Close.
     FileMode mode = FileMode::NotAssigned;
     int handle = -1;   // the host's file descriptor while open
 };
 
 // An untyped file of records of `recordSize` bytes.
 struct File : FileBase {
+    // The record size Reset or Rewrite gave, in bytes.
     uint32_t recordSize = 128;
 };
 
 // A text file: lines ended by CR LF (LF alone is accepted when reading).
 struct TextFile : FileBase {
     std::string readBuffer;  // bytes read from the host and not yet taken by ReadLn
+    // The next byte of readBuffer that ReadLn takes.
     size_t readPosition = 0;
 };
 
 // --- Untyped files --------------------------------------------------------------------------------
 
+// Gives the file variable its name; the file is not opened.
 void Assign(File& f, const std::string& name);
 void Reset(File& f, uint32_t recordSize = 128);    // open an existing file for reading
 void Rewrite(File& f, uint32_t recordSize = 128);  // create or empty a file for writing
@@ -55,15 +60,19 @@ void Rewrite(File& f, uint32_t recordSize = 128);  // create or empty a file for
 void BlockRead(File& f, void* buffer, uint32_t count, uint32_t* done = nullptr);
 void BlockWrite(File& f, const void* buffer, uint32_t count, uint32_t* done = nullptr);
 
+// Moves to record `record` (from 0).
 void Seek(File& f, uint32_t record);
 uint32_t FilePos(File& f);   // in records
 uint32_t FileSize(File& f);  // in whole records
+// True at the end of the file.
 bool Eof(File& f);
 void Truncate(File& f);      // cuts the file at the current position
+// Closes the file; the variable keeps its name.
 void Close(File& f);
 
 // --- Text files -----------------------------------------------------------------------------------
 
+// Gives the text file variable its name; the file is not opened.
 void Assign(TextFile& t, const std::string& name);
 void Reset(TextFile& t);    // open an existing file for reading
 void Rewrite(TextFile& t);  // create or empty a file for writing
@@ -72,13 +81,17 @@ void Append(TextFile& t);   // open an existing file for writing at its end
 // Reads one line without its line end. Like a short string it holds at most 255 characters: the
 // rest of a longer line is skipped. At the end of the file it gives "".
 void ReadLn(TextFile& t, std::string& line);
+// Writes the text as it stands, without a line end.
 void Write(TextFile& t, const std::string& text);
 void WriteLn(TextFile& t, const std::string& text = "");  // the text and CR LF
+// True when no byte is left to read.
 bool Eof(TextFile& t);
+// Writes what is buffered and closes the file; the variable keeps its name.
 void Close(TextFile& t);
 
 // --- Either kind, by name (the file is closed) ----------------------------------------------------
 
+// Deletes the named file.
 void Erase(FileBase& f);
 void Rename(FileBase& f, const std::string& newName);  // the file variable takes the new name
 // Renames the file onto `target`, replacing an existing target in one step: no moment without one of
@@ -87,6 +100,8 @@ void ReplaceFile(FileBase& f, const std::string& target);
 
 // --- Error checking -------------------------------------------------------------------------------
 
+// With checking on (the start), a failing file operation is its run-time error; off, it sets IOResult
+// and the program goes on. IOChecks tells which is in force.
 void SetIOChecks(bool on);
 bool IOChecks();
 

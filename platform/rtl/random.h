@@ -11,6 +11,7 @@
 
 namespace rtl {
 
+// The generator's state; setting it repeats the sequence.
 extern uint32_t RandSeed;
 
 // Uniform in 0 .. n-1; 0 when n is 0. Each call advances the seed once.

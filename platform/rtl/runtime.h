@@ -10,6 +10,7 @@
 
 namespace rtl {
 
+// Puts every run-time service into its start-of-program state, as listed above.
 void StartRunTime(int argc, const char* const* argv);
 
 }  // namespace rtl

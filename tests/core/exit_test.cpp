@@ -117,7 +117,7 @@ TEST_F(Ending, TheMainProgramFinishing) {
     const test::ProgramEnd end = Run([] { rtl::Halt(0); });
     EXPECT_EQ(end.exitCode, 0);
     EXPECT_EQ(LogMessages(), With({". Tandrel: Halt. Zero ExitCode.", ""}));
-    EXPECT_EQ(Console(), "\r\n\r\nAddLog: . Tandrel: Halt. Zero ExitCode.\n");
+    EXPECT_EQ(Console(), "\n\nAddLog: . Tandrel: Halt. Zero ExitCode.\n");
     EXPECT_FALSE(ErrorScreenShown());
     EXPECT_FALSE(graph::GraphIsOpen());
 }
@@ -127,7 +127,7 @@ TEST_F(Ending, AFatalMessage) {
     EXPECT_EQ(end.exitCode, 0);
     EXPECT_EQ(LogMessages(), With({"Test: cannot go on.", ". Tandrel: Halt. Zero ExitCode.", ""}));
     EXPECT_EQ(Console(),
-              "\r\n\r\nAddLog: Test: cannot go on.\n\r\n\r\nAddLog: . Tandrel: Halt. Zero ExitCode.\n");
+              "\n\nAddLog: Test: cannot go on.\n\n\nAddLog: . Tandrel: Halt. Zero ExitCode.\n");
 }
 
 TEST_F(Ending, TheUserHaltKeys) {
@@ -158,7 +158,7 @@ TEST_F(Ending, ARunTimeErrorIsReportedWithItsTextAndAddress) {
     EXPECT_TRUE(ErrorScreenShown());
     EXPECT_EQ(LogMessages(), With({". Tandrel: Fatal program error: Range check at $0040123A.", ""}));
     EXPECT_EQ(Console(),
-              "\r\n\r\nAddLog: . Tandrel: Fatal program error: Range check at $0040123A.\n"
+              "\n\nAddLog: . Tandrel: Fatal program error: Range check at $0040123A.\n"
               "Runtime error 201 at $0040123A\n");
 }
 
@@ -176,7 +176,7 @@ TEST_F(Ending, ALogThatCannotBeOpenedEndsWithCode255WithoutAnErrorScreen) {
     EXPECT_EQ(end.exitCode, 255);
     EXPECT_FALSE(graph::GraphIsOpen());
     // The exit procedure's own report fails the same way; there was no screen to wait at.
-    EXPECT_EQ(Console(), "\r\n\r\nError # 5 at time open log file...\n\r\n\r\nError # 5 at time open log file...\n");
+    EXPECT_EQ(Console(), "\n\nError # 5 at time open log file...\n\n\nError # 5 at time open log file...\n");
 }
 
 TEST_F(Ending, TheExitProcedureRunsOnceAndBeforeGraphsOwn) {

@@ -125,6 +125,31 @@ TEST_F(Ini, AMissingSectionIsAppendedAtTheEnd) {
     EXPECT_EQ(ReadFile("tandrel.ini"), Lines({"[Other]", "A=1", "[TandInfo]", "B=2", ""}));
 }
 
+// The name is cut to 30 characters once: the load, the rewrite's comparison and the header all use the
+// cut name, so entries survive every rewrite and a file written with a 30-character header still opens.
+TEST_F(Ini, ALongSectionNameReadsBackWhatWasWrittenAfterRewrites) {
+    const std::string longName(35, 'N');
+    const std::string storedHeader = "[" + std::string(30, 'N') + "]";
+    WriteFile("tandrel.ini", Lines({"[Other]", "A=1"}));
+
+    IniOpenSection(longName);
+    IniWriteString("k", "v");
+    IniCloseSection();
+    IniOpenSection(longName);
+    EXPECT_EQ(Read("k"), "v");
+    IniWriteString("k2", "v2");
+    IniCloseSection();
+    IniOpenSection(longName);
+    EXPECT_EQ(Read("k"), "v");
+    EXPECT_EQ(Read("k2"), "v2");
+    IniCloseSection();
+    EXPECT_EQ(ReadFile("tandrel.ini"), Lines({"[Other]", "A=1", storedHeader, "k=v", "", "k2=v2", ""}));
+
+    // Another name with the same first 30 characters is the same section.
+    IniOpenSection(std::string(30, 'N') + "other");
+    EXPECT_EQ(Read("k2"), "v2");
+}
+
 TEST_F(Ini, ReopeningDiscardsUnsavedChanges) {
     WriteFile("tandrel.ini", Lines({"[TandInfo]", "A=1", ""}));
     IniOpenSection("TandInfo");

@@ -90,7 +90,7 @@ TEST_F(Log, AReportLeavesAnEmptyLineAndEndsTheProgramWithCodeZero) {
     EXPECT_TRUE(end.ended);
     EXPECT_EQ(end.exitCode, 0);
     EXPECT_EQ(LogMessages(), (std::vector<std::string>{". Test: the end.", ""}));
-    EXPECT_EQ(Console(), "\r\n\r\nAddLog: . Test: the end.\n");
+    EXPECT_EQ(Console(), "\n\nAddLog: . Test: the end.\n");
 }
 
 TEST_F(Log, AFatalMessageClosesGraphicsAndEndsTheProgram) {
@@ -101,14 +101,14 @@ TEST_F(Log, AFatalMessageClosesGraphicsAndEndsTheProgram) {
     EXPECT_EQ(end.exitCode, 0);
     EXPECT_FALSE(graph::GraphIsOpen());
     EXPECT_EQ(LogMessages(), (std::vector<std::string>{"Test: it broke."}));
-    EXPECT_EQ(Console(), "\r\n\r\nAddLog: Test: it broke.\n");
+    EXPECT_EQ(Console(), "\n\nAddLog: Test: it broke.\n");
 }
 
 TEST_F(Log, AFatalMessageReturnsWhileTheProgramIsEndingWithAnError) {
     rtl::ExitCode = 201;
     const test::ProgramEnd end = Run([] { AddLog(". Test: report of an error."); });
     EXPECT_FALSE(end.ended);
-    EXPECT_EQ(Console(), "\r\n\r\nAddLog: . Test: report of an error.\n");
+    EXPECT_EQ(Console(), "\n\nAddLog: . Test: report of an error.\n");
 }
 
 TEST_F(Log, ALogThatCannotBeOpenedEndsTheProgramWithCode255AndNoEntry) {
@@ -116,7 +116,7 @@ TEST_F(Log, ALogThatCannotBeOpenedEndsTheProgramWithCode255AndNoEntry) {
     const test::ProgramEnd end = Run([] { AddLog(": Test: lost"); });
     EXPECT_TRUE(end.ended);
     EXPECT_EQ(end.exitCode, 255);
-    EXPECT_EQ(Console(), "\r\n\r\nError # 5 at time open log file...\n");
+    EXPECT_EQ(Console(), "\n\nError # 5 at time open log file...\n");
 }
 
 }  // namespace

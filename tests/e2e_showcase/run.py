@@ -146,8 +146,8 @@ def script_from_template(name, folder, **values):
 
 
 def ends_with_console_line(console, text):
-    """Whether the console's last line is text after two empty lines (CR LF CR LF)."""
-    return re.search(b"\r\n\r\n" + re.escape(text) + rb"\r?\n$", console) is not None
+    """Whether the console's last line is text after two empty lines (the host's line ends, LF)."""
+    return re.search(b"\n\n" + re.escape(text) + rb"\n$", console) is not None
 
 
 def check_halt_report(run, texts_before_report):
@@ -212,7 +212,7 @@ def escape(binary, folder):
     run = run_showcase(binary, "escape.txt", folder)
     check(run.exit_code == 0, f"exit code {run.exit_code}, not 0")
     check_halt_report(run, start_up_texts(binary, compiler_named(run)))
-    check(re.fullmatch(b"\r\n\r\nAddLog: " + re.escape(HALT_REPORT) + rb"\r?\n", run.console) is not None,
+    check(re.fullmatch(b"\n\nAddLog: " + re.escape(HALT_REPORT) + rb"\n", run.console) is not None,
           f"the console holds more than the report: {run.console!r}")
     check_bmp_written(run)
 
@@ -419,7 +419,7 @@ def exit_button(binary, folder):
     check(not off, f"over the exit button the cursor is no white cross at ({x}, {y}): {off[:4]} are not white")
     user_exit = b"Nyra: user exit."
     check_halt_report(run, start_up_texts(binary, compiler_named(run)) + [user_exit])
-    check(re.search(b"\r\n\r\nAddLog: " + re.escape(user_exit) + rb"\r?\n", run.console) is not None,
+    check(re.search(b"\n\nAddLog: " + re.escape(user_exit) + rb"\n", run.console) is not None,
           f"the console has no 'AddLog: {user_exit.decode()}' after two empty lines: {run.console!r}")
     check(not run.exists("rr.bmp"), "rr.bmp was written although the exit button ended the program")
 
@@ -574,7 +574,7 @@ def user_halt(binary, folder):
     run = run_showcase(binary, "user_halt.txt", folder)
     check(run.exit_code == 0, f"exit code {run.exit_code}, not 0")
     check_halt_report(run, start_up_texts(binary, compiler_named(run)) + [USER_HALT])
-    check(re.search(b"\r\n\r\nAddLog: " + re.escape(USER_HALT) + rb"\r?\n", run.console) is not None,
+    check(re.search(b"\n\nAddLog: " + re.escape(USER_HALT) + rb"\n", run.console) is not None,
           f"the console has no 'AddLog: {USER_HALT.decode()}' after two empty lines: {run.console!r}")
     check(not run.exists("rr.bmp"), "rr.bmp was written although the program was halted")
 
@@ -585,7 +585,7 @@ def log_unopenable(binary, folder):
     run = run_showcase(binary, "halt_keys.txt", folder, prepare=lambda f: os.mkdir(os.path.join(f, "tandrel.log")))
     check(run.exit_code == 255, f"exit code {run.exit_code}, not 255")
     # The first message fails, then the exit report fails the same way: the line may come twice.
-    error_line = rb"\r\n\r\nError # 5 at time open log file\.\.\.\r?\n"
+    error_line = rb"\n\nError # 5 at time open log file\.\.\.\n"
     check(re.fullmatch(b"(" + error_line + b")+", run.console) is not None,
           f"the console holds more or less than 'Error # 5 at time open log file...' after two empty lines: "
           f"{run.console!r}")
@@ -647,7 +647,7 @@ def bad_mode(binary, folder):
         try:
             check(run.exit_code == 0, f"exit code {run.exit_code}, not 0")
             check_halt_report(run, [message])
-            check(re.search(b"\r\n\r\nAddLog: " + re.escape(message) + rb"\r?\n", run.console) is not None,
+            check(re.search(b"\n\nAddLog: " + re.escape(message) + rb"\n", run.console) is not None,
                   f"the console has no 'AddLog: {message.decode()}' after two empty lines: {run.console!r}")
             check(not run.exists("rr.bmp"), "rr.bmp was written")
         except CaseFailed as failure:

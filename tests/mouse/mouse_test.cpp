@@ -130,6 +130,11 @@ INSTANTIATE_TEST_SUITE_P(
         EdgeCase{"Bottom", false, 100, 100, 800, 3704, 0, 4, 100, 104, 200, 563},
         EdgeCase{"NoEdgeNoScroll", false, 100, 100, 800, 800, 5, 5, 100, 100, 205, 205},
         EdgeCase{"MotionIntoTheEdgeOnly", false, 100, 100, 4984, 0, 5, 0, 105, 100, 723, 100},
+        // Pushes beyond the 16-bit range of a sum stop at the edge pushed against.
+        EdgeCase{"HugePushRight", false, 700, 100, 4984, 800, 32767, 0, 1360, 100, 623 + 700, 200},
+        EdgeCase{"HugePushBottom", false, 100, 700, 800, 3704, 0, 32767, 100, 1520, 200, 463 + 700},
+        EdgeCase{"HugePushLeft", false, 700, 100, 0, 800, -32768, 0, 0, 100, 700, 200},
+        EdgeCase{"HugePushTop", false, 100, 700, 800, 0, 0, -32768, 100, 0, 200, 700},
         // Under Windows the driver's coordinates are pixels.
         EdgeCase{"WindowsRight", true, 100, 100, 623, 100, 5, 0, 105, 100, 723, 200},
         EdgeCase{"WindowsBottom", true, 100, 100, 100, 463, 0, 2, 100, 102, 200, 563},

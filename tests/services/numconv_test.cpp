@@ -68,6 +68,63 @@ TEST_F(NumberConversions, TheWidthAndDecimalFormsAreRightAligned) {
     }
 }
 
+// A value exactly half-way between two texts rounds away from zero in every form; a value that only
+// reads as half-way in decimal (9.995 as a double lies below 9.995) rounds to the nearer text.
+TEST_F(NumberConversions, ExactTiesRoundAwayFromZeroInEveryForm) {
+    enum Form { Default, Width, Decimals, Fmt };
+    struct Case {
+        Form form;
+        Extended x;
+        int width, decimals;  // Width: the width; Decimals: both; Fmt: width is ValToStr's Fmt
+        const char* text;
+    };
+    const Case cases[] = {
+        // The default text, 17 significant digits.
+        {Default, 100000000000000005.0L, 0, 0, " 1.0000000000000001E+0017"},
+        {Default, -100000000000000005.0L, 0, 0, "-1.0000000000000001E+0017"},
+        {Default, 100000000000000025.0L, 0, 0, " 1.0000000000000003E+0017"},
+        {Default, 100000000000000004.0L, 0, 0, " 1.0000000000000000E+0017"},
+        {Default, 100000000000000006.0L, 0, 0, " 1.0000000000000001E+0017"},
+        // The exponent form of a width.
+        {Width, 1234.5L, 12, 0, " 1.235E+0003"},
+        {Width, -1234.5L, 12, 0, "-1.235E+0003"},
+        {Width, 0.125L, 10, 0, " 1.3E-0001"},
+        {Width, 99.5L, 10, 0, " 1.0E+0002"},  // the carry moves the exponent
+        {Width, 1234.4999L, 12, 0, " 1.234E+0003"},
+        {Width, 9.995, 11, 0, " 9.99E+0000"},
+        // The fixed form.
+        {Decimals, 0.125L, 6, 2, "  0.13"},
+        {Decimals, -0.125L, 6, 2, " -0.13"},
+        {Decimals, 0.625L, 6, 2, "  0.63"},
+        {Decimals, 2.5L, 0, 0, "3"},
+        {Decimals, 0.5L, 0, 0, "1"},
+        {Decimals, -0.5L, 0, 0, "-1"},
+        {Decimals, 9.5L, 0, 0, "10"},
+        {Decimals, 0.12500001L, 6, 2, "  0.13"},
+        {Decimals, 0.12499999L, 6, 2, "  0.12"},
+        {Decimals, 9.995, 6, 2, "  9.99"},
+        {Decimals, 1.005, 6, 2, "  1.00"},
+        // ValToStr in its three modes.
+        {Fmt, 1234.5L, 140, 0, " 1.235E+3"},
+        {Fmt, 1234.4L, 140, 0, " 1.234E+3"},
+        {Fmt, 0.125L, 90, 0, "  0.13"},
+        {Fmt, 9.995, 90, 0, "  9.99"},
+        {Fmt, 2.5L, 64, 0, "3"},
+        {Fmt, 100000000000000005.0L, 18, 0, "100000000000000010"},
+        {Fmt, 100000000000000004.0L, 18, 0, "100000000000000000"},
+    };
+    for (const Case& c : cases) {
+        std::string text;
+        switch (c.form) {
+            case Default: text = RealToText(c.x); break;
+            case Width: text = RealToText(c.x, c.width); break;
+            case Decimals: text = RealToText(c.x, c.width, c.decimals); break;
+            case Fmt: text = ValToStr(c.x, static_cast<uint8_t>(c.width)); break;
+        }
+        EXPECT_EQ(text, c.text) << "form " << c.form << ", " << static_cast<double>(c.x) << ", " << c.width;
+    }
+}
+
 TEST_F(NumberConversions, TextToRealGivesTheValueOrThePositionOfTheFault) {
     struct Case {
         const char* text;

@@ -42,6 +42,13 @@ TEST_F(View, ScrollsAreClampedToTheOriginsThatCanBePresented) {
         {ScrollUp, 700, 700, 0, false},
         {ScrollDown, 1500, 30, 1520, false},
         {ScrollUp, 5, -32000, 1520, false},
+        // Sums beyond 16 bits stop at the edge they push toward.
+        {ScrollRight, 700, 32767, 1360, true},
+        {ScrollLeft, 700, -32768, 1360, true},
+        {ScrollDown, 1500, 32767, 1520, false},
+        {ScrollUp, 1500, -32768, 1520, false},
+        {ScrollLeft, 700, 32767, 0, true},
+        {ScrollUp, 5, 32767, 0, false},
     };
     for (const Case& c : cases) {
         int16_t& origin = c.horizontal ? ViewX : ViewY;
