@@ -30,7 +30,7 @@ PACKAGES=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev c
           hershey-fonts-data doxygen lintian)
 # The web build: Debian's emscripten, and chromium for its tests; puppeteer-core from npm, pinned, into
 # the web build's own folder (never globally).
-WEB_PACKAGES=(emscripten chromium dpkg-dev)
+WEB_PACKAGES=(emscripten chromium bzip2)
 PUPPETEER_VERSION=24.9.0
 WEB_DIR=${TANDREL_WEB_DIR:-build-web}
 BUILD_DIR=${TANDREL_BUILD_DIR:-build}
@@ -45,7 +45,7 @@ SANITIZERS="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-om
 # What the sanitizer build leaves to the Release suite: the installed package's example, and the
 # window tests, which hold the programs to frame rates and timings, and whose graphics driver, unloaded
 # before the end, leaves a leak report that names no library to suppress it by.
-NOT_SANITIZED='^(install_example|e2e_window|e2e_showcase_window)$'
+NOT_SANITIZED='^(install_example|e2e_window|e2e_showcase_window|e2e_web)$'
 
 install_missing_packages() {
     local missing=()
@@ -61,7 +61,7 @@ install_missing_packages() {
 }
 
 build() {
-    cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release -DTANDREL_WEB_BUILD="$(pwd)/$WEB_DIR" >/dev/null
     cmake --build "$BUILD_DIR" -j"$JOBS"
 }
 
@@ -207,6 +207,7 @@ build_web() {
         done
     done
     write_web_index "${pages[@]}"
+    install_puppeteer
     echo
     echo "The pages are in $WEB_DIR/: ${pages[*]}. Serve them with ./build.sh web-serve and open"
     echo "http://127.0.0.1:${TANDREL_WEB_PORT:-8000}/ (pages opened from file:// need a browser that allows file access)."
@@ -282,8 +283,8 @@ case "${1:-run}" in
     web-serve) serve_web ;;
     run)   install_missing_packages; build; shift || true; run_showcase "$@" ;;
     fpsbench) install_missing_packages; build; shift; run_fpsbench "$@" ;;
-    test)  install_missing_packages; build
-           ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$JOBS"
+    test)  install_missing_packages "${WEB_PACKAGES[@]}"; build; build_web
+           TANDREL_WEB_TESTS=required ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$JOBS"
            sanitized_unit_tests
            build_fuzz_targets
            run_fuzz_targets "${TANDREL_CI_FUZZ_SECONDS:-10}" ;;
