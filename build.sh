@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs Tandrel on a Debian machine.
 #
-#   ./build.sh run      install what is missing, build (Release), run showcase: in a window when the
-#                       host has a display, else headless with its demo script in a run folder
+#   ./build.sh run      install what is missing, build (Release), run showcase in a fresh run folder
+#                       (printed): in a window when the host has one, else headless with its demo script
 #   ./build.sh fpsbench install what is missing, build, run fpsbench (arguments passed on)
 #   ./build.sh test     install what is missing, build, run every test; then the unit tests and the
 #                       headless end-to-end tests again in an AddressSanitizer + UndefinedBehavior-
@@ -239,21 +239,28 @@ host_has_display() {
 }
 
 # The programs read and write their files (configuration, log, rr.bmp) in the current directory and
-# find the font beside themselves.
+# find the font beside themselves. Every run gets a fresh folder build/run/showcase-DATE-TIME/. With a
+# display showcase opens its window there; when no window can open (a stale $DISPLAY) it says why and
+# runs headless with its demo script instead, as it does without a display.
 run_showcase() {
-    local bin
+    local bin run_dir demo status=0
     bin="$(pwd)/$BUILD_DIR/bin"
-    if host_has_display; then
-        cd "$bin"
-        exec ./showcase "$@"
-    fi
-    local run_dir
+    demo="$(pwd)/programs/showcase/demo.txt"
     run_dir="$(pwd)/$BUILD_DIR/run/showcase-$(date +%Y%m%d-%H%M%S)"
     mkdir -p "$run_dir"
-    cd "$run_dir"
+    echo "showcase runs in $run_dir"
+    if host_has_display; then
+        (cd "$run_dir" && TANDREL_DISPLAY=window "$bin/showcase" "$@" 2> >(tee showcase.err >&2)) || status=$?
+        if [ "$status" -ne 255 ] || ! grep -q 'no window can open' "$run_dir/showcase.err" 2>/dev/null; then
+            rm -f "$run_dir/showcase.err"
+            echo "showcase ended with exit code $status; its files are in $run_dir"
+            return $status
+        fi
+        rm -f "$run_dir/showcase.err"
+        status=0
+    fi
     echo "No display: showcase runs headless with its demo script (programs/showcase/demo.txt)."
-    local status=0
-    TANDREL_DISPLAY=headless TANDREL_SCRIPT="$OLDPWD/programs/showcase/demo.txt" "$bin/showcase" "$@" || status=$?
+    (cd "$run_dir" && TANDREL_DISPLAY=headless TANDREL_SCRIPT="$demo" "$bin/showcase" "$@") || status=$?
     echo
     echo "showcase ended with exit code $status; its files are in $run_dir:"
     ls -l "$run_dir"

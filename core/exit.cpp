@@ -96,13 +96,14 @@ void ShowErrorScreen(uint8_t code) {
     graph::OutTextXY(15, 2, ErrorText(code));
     PresentScreen(0, 0, 0);
     // The frame cycles through the colours in the virtual screen while the user decides; only the
-    // presentation above reaches the display.
+    // presentation above reaches the display. The host ending the program (the window closed, a
+    // signal, a headless run out of input) answers the wait too.
     int colour = 5;
     do {
         if (colour > maxColour) colour = 0;
         DrawScreenFrame(static_cast<uint8_t>(colour));
         ++colour;
-    } while (!CtrlAndRightShiftHeld());
+    } while (!CtrlAndRightShiftHeld() && !rtl::EndAsked());
 }
 
 void WaitForNextTick() {
@@ -142,6 +143,7 @@ void FrameworkExit() {
     SetKeyboardFlags(0, 0, 0);
     WaitForNextTick();
     DropWaitingKeys();
+    if (!rtl::EndNotice().empty()) AddLog(": " + rtl::EndNotice());
     if (code == 0) {
         AddLog(NormalEndReport);
     } else {

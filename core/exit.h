@@ -7,6 +7,9 @@
 // tick, drops the keys waiting in the BIOS buffer, and writes the report through AddLog:
 //   exit code 0:  ". Tandrel: Halt. Zero ExitCode."
 //   otherwise:    ". Tandrel: " + ErrorText(code) + " at $" + HexStr8(error address) + "."
+// The host ending the program (host/endings: the window closed, a signal, a headless run out of input)
+// answers the error screen's wait as well; a reason it gives ("Tandrel: SIGINT signal received...") is
+// logged as an informational line before the report.
 // Against a closed graphics system (a log that could not be opened closes it) there is no screen to
 // show: the error screen and its wait are left out.
 //

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "platform/graph/graph.h"
+#include "platform/host/endings.h"
 #include "platform/host/frontend.h"
+#include "platform/host/help.h"
 #include "platform/host/png.h"
 #include "platform/host/pump.h"
 #include "platform/host/script.h"
@@ -23,6 +25,7 @@ constexpr int RequestedOutputFailedExitCode = 1;
 
 const host::FrontEnd* frontEnd = nullptr;
 std::string programControls;
+std::string programDescription;
 
 [[noreturn]] void RefuseToStart(const std::string& message) {
     std::fprintf(stderr, "tandrel: %s\n", message.c_str());
@@ -37,13 +40,27 @@ std::string ProgramName(int argc, char** argv) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Opens the chosen front end; a window that cannot open gives way to the headless one.
-const host::FrontEnd& OpenFrontEnd(FrontEndKind kind, const std::string& programName) {
+// How a headless program gets its input, for the note that it runs headless.
+constexpr const char* HeadlessInputHint =
+    "running headless; input comes from an input script (TANDREL_SCRIPT=FILE), a display from $DISPLAY";
+
+// Opens the chosen front end. A window asked for by TANDREL_DISPLAY=window that cannot open refuses
+// to start; one chosen because the host seemed to have a display gives way to the headless front end,
+// with a note. Without a display and a script, the note says how to give the program input.
+const host::FrontEnd& OpenFrontEnd(FrontEndKind kind, const std::string& programName, bool scriptGiven) {
     const host::FrontEnd* window = host::WindowFrontEnd();
     if (kind == FrontEndKind::Window) {
         std::string error = "this build has no SDL2 window";
-        if (window && window->start(programName, error)) return *window;
-        std::fprintf(stderr, "tandrel: no window (%s): running headless\n", error.c_str());
+        if (window && !HostHasDisplay() && !std::getenv("SDL_VIDEODRIVER"))
+            error = "no display ($DISPLAY and $WAYLAND_DISPLAY are not set)";
+        else if (window && window->start(programName, error))
+            return *window;
+        if (Settings().display == DisplayChoice::Window)
+            RefuseToStart("TANDREL_DISPLAY=window, but no window can open: " + error);
+        std::fprintf(stderr, "tandrel: no window (%s): %s\n", error.c_str(), HeadlessInputHint);
+    } else if (Settings().display == DisplayChoice::Automatic && !scriptGiven) {
+        std::fprintf(stderr, "tandrel: no display ($DISPLAY and $WAYLAND_DISPLAY are not set): %s\n",
+                     HeadlessInputHint);
     }
     const host::FrontEnd& headless = host::HeadlessFrontEnd();
     std::string unused;
@@ -66,6 +83,19 @@ void EndOfProgram() {
     host::RemovePump();
     if (frontEnd) frontEnd->shutdown();
     frontEnd = nullptr;
+}
+
+// --help and --version: printed before anything runs; the program ends with 0.
+void AnswerHelpAndVersion(int argc, char** argv) {
+    if (argc < 2 || argv[1] == nullptr) return;
+    const std::string option = argv[1];
+    std::string text;
+    if (host::IsHelpOption(option)) text = host::HelpText(ProgramName(argc, argv), programDescription);
+    else if (host::IsVersionOption(option)) text = host::VersionLine(ProgramName(argc, argv)) + "\n";
+    else return;
+    std::fputs(text.c_str(), stdout);
+    std::fflush(stdout);
+    std::exit(0);
 }
 
 }  // namespace
@@ -97,6 +127,8 @@ int ResolveMousePresent(int setting, bool hostInput, bool scriptGiven) {
 
 double ResolvePace(double setting, double frontEndDefault) { return setting >= 0 ? setting : frontEndDefault; }
 
+void DescribeProgram(const std::string& description) { programDescription = description; }
+
 void NameControls(const std::string& controls) {
     programControls = controls;
     if (frontEnd && frontEnd->nameControls) frontEnd->nameControls(controls);
@@ -105,6 +137,7 @@ void NameControls(const std::string& controls) {
 bool ShownInWindow() { return frontEnd != nullptr && frontEnd == host::WindowFrontEnd(); }
 
 void Start(int argc, char** argv) {
+    AnswerHelpAndVersion(argc, argv);
     std::string error;
     if (!ReadHostSettings(error)) RefuseToStart(error);
     HostSettings& settings = Settings();
@@ -118,7 +151,9 @@ void Start(int argc, char** argv) {
 
     if (frontEnd) frontEnd->shutdown();  // a second start (tests) replaces the first
     const FrontEndKind kind = ChooseFrontEnd(settings.display, host::WindowFrontEnd() != nullptr, HostHasDisplay());
-    frontEnd = &OpenFrontEnd(kind, ProgramName(argc, argv));
+    host::ResetEndRequests();
+    host::InstallSignalHandlers();
+    frontEnd = &OpenFrontEnd(kind, ProgramName(argc, argv), scriptGiven);
     if (!programControls.empty() && frontEnd->nameControls) frontEnd->nameControls(programControls);
     settings.mousePresent = ResolveMousePresent(settings.mousePresent, frontEnd->hostInput, scriptGiven);
     settings.paceBytesPerSecond = ResolvePace(settings.paceBytesPerSecond, frontEnd->defaultPaceBytesPerSecond);

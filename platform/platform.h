@@ -1,13 +1,17 @@
 // The platform's start-up: what a program calls first.
 //
 // platform::Start(argc, argv) puts the emulated PC together on this host:
+//   0. answers --help and --version (host/help) and ends with exit code 0;
 //   1. reads the host settings (TANDREL_*; a malformed one: its message on stderr, exit code 255);
 //   2. takes the command line (rtl::SetArguments) and seeds the random generator (TANDREL_SEED);
 //   3. checks the input script (TANDREL_SCRIPT; a malformed line: its number and the problem on
 //      stderr, exit code 255, nothing runs);
-//   4. opens the front end: the SDL2 window when TANDREL_DISPLAY=window, headless when headless; by
-//      default the window when SDL2 is built in and $DISPLAY or $WAYLAND_DISPLAY is set, headless
-//      otherwise. A window that cannot open falls back to headless with a note on stderr;
+//   4. installs the handlers of SIGINT, SIGTERM and SIGHUP (host/endings: the program ends through
+//      its exit chain) and opens the front end: the SDL2 window when TANDREL_DISPLAY=window (a window
+//      that cannot open: its reason on stderr, exit code 255), headless when headless; by default the
+//      window when SDL2 is built in and $DISPLAY or $WAYLAND_DISPLAY is set, headless otherwise. A
+//      window chosen by default that cannot open falls back to headless with a note on stderr; so does
+//      a host without a display when no input script is given, saying how to give one;
 //   5. settles what the front end decides: a mouse (the window has one; headless only with
 //      TANDREL_MOUSE=1 or an input script) and the display memory pace (the window: a mid-1990s PCI
 //      display adapter, host::WindowPaceBytesPerSecond; headless: unpaced; TANDREL_PACE overrides both);
@@ -29,6 +33,11 @@ namespace platform {
 
 // Puts the emulated PC together as listed above; the first call of a program (StartFramework makes it).
 void Start(int argc, char** argv);
+
+// The program's own part of its --help: what it does, its arguments, its controls (a few lines).
+// Called before Start, which answers --help (or -h) and --version as its first argument: the text on
+// stdout, exit code 0, nothing else run.
+void DescribeProgram(const std::string& description);
 
 // The program's own controls in a few words ("right button: measure"); the window shows them in its
 // title beside its hotkeys. May be called before or after Start.

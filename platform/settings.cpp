@@ -107,6 +107,24 @@ std::string ReadAspect(const std::string& text, HostSettings& s) {
     return "";
 }
 
+std::string ReadIdle(const std::string& text, HostSettings& s) {
+    const auto seconds = WholeNumber(text, 0, 86400);
+    if (!seconds) return "is not a whole number of seconds (0 to 86400; 0 waits for ever)";
+    s.idleSeconds = static_cast<uint32_t>(*seconds);
+    return "";
+}
+
+std::string ReadRecord(const std::string& text, HostSettings& s) {
+    s.recordScript = text;
+    return "";
+}
+
+std::string ReadRenderer(const std::string& text, HostSettings& s) {
+    if (text != "software" && text != "gl") return "is not a renderer (software or gl)";
+    s.softwareRenderer = text == "software";
+    return "";
+}
+
 struct Variable {
     const char* name;
     Reader read;
@@ -118,6 +136,8 @@ constexpr Variable Variables[] = {
     {"TANDREL_WINDOWS", ReadWindows},       {"TANDREL_LFB", ReadLinearFrameBuffer},
     {"TANDREL_SCREENSHOT", ReadScreenshot}, {"TANDREL_SCRIPT", ReadScript},
     {"TANDREL_PACE", ReadPace},             {"TANDREL_ASPECT", ReadAspect},
+    {"TANDREL_IDLE", ReadIdle},             {"TANDREL_RECORD", ReadRecord},
+    {"TANDREL_RENDERER", ReadRenderer},
 };
 
 }  // namespace

@@ -27,6 +27,12 @@ struct HostSettings {
                                                        // per second; 0 off; -1 the front end's default
     bool aspectCorrection = true;                      // TANDREL_ASPECT: 1 | 0, the window shows the
                                                        // modes of non-square pixels at 4:3
+    uint32_t idleSeconds = 5;                          // TANDREL_IDLE: how long a headless program out
+                                                       // of input may wait for it; 0: for ever
+    std::string recordScript;                          // TANDREL_RECORD: the window's input written
+                                                       // as an input script
+    bool softwareRenderer = false;                     // TANDREL_RENDERER: software | gl (default);
+                                                       // software: the window draws without a GL context
 };
 
 // The slowest pace taken: slower than any display adapter that ran these modes, and slow enough that

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "platform/pc/dpmi_client.h"
+#include "platform/pc/input_pump.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/memory.h"
 #include "platform/rtl/exit.h"
@@ -29,8 +30,9 @@ constexpr uint32_t BankSize = 0x10000;
 
 graph::DriverHooks savedHooks{};  // the hooks found at installation
 
-// Nothing is installed yet: the keyboard poll may present before any installation succeeded.
-void PresentNothing(int16_t, int16_t, uint8_t) {}
+// Nothing is installed yet: the keyboard poll may present before any installation succeeded. It is
+// still a pass of the program's main loop.
+void PresentNothing(int16_t, int16_t, uint8_t) { pc::PassPoint(); }
 
 // Maps `size` bytes of the linear frame buffer and gives them a descriptor. Each failing step is the
 // run-time error its caller reports; setting the limit may fail unreported.
@@ -89,11 +91,13 @@ void SelectBank(uint16_t bank) {
 
 PresentScreenProc PresentScreen = PresentNothing;
 
+namespace {
+
 // Through the 64 KB window at A0000h. Only the destination's low 16 bits advance, so it wraps within
 // the window; whenever they are 0 (at the start and after each 64 KB) the next bank is selected. The
 // rows that fit in the rest of a bank go as one block; a row that straddles two banks goes in two
 // parts. No move straddles a bank: 64 KB is a multiple of the unit.
-void PresentBanked(int16_t x, int16_t y, uint8_t page) {
+void PresentBankedRows(int16_t x, int16_t y, uint8_t page) {
     const uint8_t* source = PresentationSource(x, y, page);
     if (source == nullptr) return;
     const uint32_t bytesPerLine = driver.bytesPerLine, rows = uint32_t(driver.displayMaxY) + 1;
@@ -118,13 +122,22 @@ void PresentBanked(int16_t x, int16_t y, uint8_t page) {
     }
 }
 
+}  // namespace
+
+void PresentBanked(int16_t x, int16_t y, uint8_t page) {
+    PresentBankedRows(x, y, page);
+    pc::PassPoint();  // the end of a pass of the program's main loop
+}
+
 // Through the descriptor of the linear frame buffer, all rows as one block.
 void PresentLinear(int16_t x, int16_t y, uint8_t page) {
     const uint8_t* source = PresentationSource(x, y, page);
-    if (source == nullptr || driver.linearSelector == 0) return;
-    const uint32_t bytesPerLine = driver.bytesPerLine;
-    MoveRows<PresentUnit>(driver.linearSelector, 0, source, bytesPerLine, uint32_t(driver.displayMaxY) + 1,
-                          uint32_t(driver.width), bytesPerLine);
+    if (source != nullptr && driver.linearSelector != 0) {
+        const uint32_t bytesPerLine = driver.bytesPerLine;
+        MoveRows<PresentUnit>(driver.linearSelector, 0, source, bytesPerLine, uint32_t(driver.displayMaxY) + 1,
+                              uint32_t(driver.width), bytesPerLine);
+    }
+    pc::PassPoint();  // the end of a pass of the program's main loop
 }
 
 // ---- Installation ---------------------------------------------------------------------------------

@@ -233,10 +233,12 @@ void SetHooks(const DriverHooks& hooks);
 // pixel (x, y) is the byte at origin + y * stride + x, for x below `width` and y below `height` (the
 // pixels beyond, if the surface reaches further, are not drawn and read as 0).
 struct PageMemoryType {
-    uint8_t* origin;
-    int32_t stride;
-    int32_t width, height;
+    uint8_t* origin;  // the byte of pixel (0, 0)
+    int32_t stride;   // bytes from one line to the next
+    int32_t width;    // the pixels of a line in the memory
+    int32_t height;   // the lines of the page
 };
+// Gives the memory of the page drawing goes to now (it changes with SetActivePage).
 using PageMemoryProc = PageMemoryType (*)();
 
 // Declares that the hook set `hooks` draws into and reads from the memory `page` gives, and nothing

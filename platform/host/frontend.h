@@ -31,6 +31,9 @@ struct FrontEnd {
     void (*shutdown)();
     // The program's own controls, in words ("right button: ..."), for whatever shows them.
     void (*nameControls)(const std::string& controls);
+    // Applies the host input that has come to the emulated PC, at the program's pass points (see
+    // host/pump); nullptr when the front end has none.
+    void (*applyInput)() = nullptr;
 };
 
 const FrontEnd& HeadlessFrontEnd();

@@ -1,8 +1,9 @@
-// The input pump. See pump.h.
+// The input pump and the pass point. See pump.h.
 #include "platform/host/pump.h"
 
 #include <chrono>
 
+#include "platform/host/endings.h"
 #include "platform/host/keyboard_input.h"
 #include "platform/host/script.h"
 #include "platform/pc/display_memory.h"
@@ -16,10 +17,19 @@ constexpr auto PausePollInterval = std::chrono::milliseconds(5);
 
 const FrontEnd* frontEnd = nullptr;
 int64_t nextWorkAt = 0;
+int64_t lastPassAt = 0;
+bool passed = false;
 
 // Whether anything can still end a pause: the host's keys, or script events that can run while the
 // machine is held.
 bool PauseCanEnd() { return frontEnd->hostInput || ScriptCanAdvanceWhilePaused(); }
+
+// The input of the front end and the script, then what the host asked for.
+void TakeInput() {
+    if (frontEnd->applyInput) frontEnd->applyInput();
+    AdvanceScript();
+    TakeEndRequests();
+}
 
 void Pump() {
     const int64_t now = pc::MonotonicNanoseconds();
@@ -28,27 +38,41 @@ void Pump() {
     PumpWork();
 }
 
+void AtPass() {
+    if (!frontEnd) return;
+    passed = true;
+    lastPassAt = pc::MonotonicNanoseconds();
+    TakeInput();
+}
+
 }  // namespace
 
 void InstallPump(const FrontEnd& chosen) {
     frontEnd = &chosen;
     nextWorkAt = 0;
+    passed = false;
     pc::SetInputPump(Pump);
+    pc::SetPassHook(AtPass);
 }
 
 void RemovePump() {
     pc::SetInputPump(nullptr);
+    pc::SetPassHook(nullptr);
     frontEnd = nullptr;
 }
+
+bool InputWaitsForPass() { return passed && pc::MonotonicNanoseconds() - lastPassAt < PassGapNanoseconds; }
 
 void PumpWork() {
     if (!frontEnd) return;
     frontEnd->pump(pc::MonotonicNanoseconds());
-    AdvanceScript();
+    if (!InputWaitsForPass()) TakeInput();
+    TakeEndRequests();
+    WatchIdle(!frontEnd->hostInput && ScriptFinished());
     while (KeyboardPaused() && PauseCanEnd()) {
         pc::SleepNanoseconds(std::chrono::nanoseconds(PausePollInterval).count());
         frontEnd->pump(pc::MonotonicNanoseconds());
-        AdvanceScript();
+        TakeInput();
     }
 }
 

@@ -9,7 +9,7 @@
 #include "platform/host/mouse_input.h"
 #include "platform/host/png.h"
 #include "platform/pc/clock.h"
-#include "platform/pc/display_memory.h"
+#include "platform/pc/input_pump.h"
 
 namespace host {
 
@@ -20,7 +20,7 @@ namespace {
 std::vector<ScriptEvent> script;
 size_t nextEvent = 0;
 bool waitStarted = false;
-uint64_t waitStart = 0;  // tick count or presentations count when the current wait began
+uint64_t waitStart = 0;  // tick count or pass count when the current wait began
 bool screenshotFailed = false;
 // The end of the script is told once, when the program has run on about a second past it: a program
 // that ends on the script's last events never hears of it.
@@ -171,7 +171,7 @@ bool ParseEvent(std::string_view text, ScriptEvent& event, std::string& error) {
 // --- Running --------------------------------------------------------------------------------------
 
 uint64_t WaitCounter(ScriptCommand command) {
-    return command == ScriptCommand::WaitTicks ? pc::CurrentTickCount() : pc::PresentationsStarted();
+    return command == ScriptCommand::WaitTicks ? pc::CurrentTickCount() : pc::PassCount();
 }
 
 // How far the counter of a wait has come since it started; the tick count restarts at midnight.

@@ -9,18 +9,26 @@
 //   move DX DY          mouse motion in mickeys (whole numbers, right and down positive)
 //   press BUTTON        left, right or middle goes down; release BUTTON: comes up
 //   wait N ticks        until N BIOS ticks (about 18.2 a second) have passed
-//   wait N frames       until the program has started N more presentations
+//   wait N frames       until the program has made N more passes of its main loop
 //   screenshot FILE     writes the display as a PNG (the rest of the line is the file name)
 //
 // KEY is SDL's scancode name without its prefix (A, 1, RETURN, ESCAPE, LSHIFT, RCTRL, RALT, F5, UP,
 // KP_7, KP_ENTER, LEFTBRACKET, ...), the PC key table's name (Enter, Left Shift, Home (grey),
 // Enter (keypad)), or one of ENTER, ESC, SHIFT, CTRL, ALT, INS, DEL, PGUP, PGDN, NUMLOCK.
 //
+// A frame is one pass of the program's main loop: one presentation the program asks for (the
+// virtual screen's PresentScreen, which PollHook calls once per pass; a call counts also when no
+// virtual screen is installed and nothing reaches the display). "wait N frames" therefore lets the
+// program make N passes: right Shift held for "wait 10 frames" in showcase scrolls 10 pixels.
+//
 // The whole file is checked before the program runs: a file that cannot be read whole (a folder, a
 // device that fails, more than 64 MB) is refused with the reason, the first malformed line with its
-// line number, and nothing runs. The script then advances from the input pump, that is on the
-// program's own accesses to the keyboard, mouse and clock: the events up to the next wait run at once,
-// and a wait starts when it is reached. When the script ends, the program goes on as it would with no
+// line number, and nothing runs. The script then advances at the program's pass points (host/pump):
+// the events up to the next wait run at once, at the end of a presentation, and a wait starts when it
+// is reached. So the same script gives the same pictures on a loaded machine as on an idle one (waits
+// in ticks follow the clock, so how many passes they last does depend on the machine). A program that
+// presents nothing for a while (a wait for a key in a loop of its own) gets the events from the input
+// pump, on its own accesses to the keyboard, mouse and clock. When the script ends, the program goes on as it would with no
 // input: a script for a program that ends on input (fpsbench ends its browsing on the right button)
 // ends with the events that finish it. A program still running about a second (18 ticks) after the
 // script's end hears of it once on stderr: "input script ended; the program goes on without input".
@@ -28,7 +36,7 @@
 // platform then ends the program with a failing exit code (ScriptScreenshotFailed).
 //
 // Owns: the loaded script and its progress. Calls: host/host_files, host/keyboard_input,
-// host/mouse_input, host/png, pc's clock and display memory (tick count, presentations started).
+// host/mouse_input, host/png, pc's clock and input pump (tick count, pass count).
 #pragma once
 
 #include <cstdint>

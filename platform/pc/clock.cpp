@@ -115,7 +115,7 @@ uint8_t ReadCmosIndex(uint16_t) { return cmosIndex; }
 
 // Port 71h: the clock follows the host, so writes to it change nothing.
 uint8_t ReadCmosData(uint16_t) {
-    PumpInput();
+    PumpInput(PumpReason::Clock);
     return CmosRegister(cmosIndex);
 }
 void WriteCmosData(uint16_t, uint8_t) {}
@@ -133,7 +133,7 @@ void TimeOfDayService(Registers& regs) {
             break;
         }
         case 0x02: {  // read the real-time clock's time
-            PumpInput();
+            PumpInput(PumpReason::Clock);
             const LocalDateTime now = CurrentDateTime();
             regs.ch = Bcd(now.time.hour);
             regs.cl = Bcd(now.time.minute);
@@ -143,7 +143,7 @@ void TimeOfDayService(Registers& regs) {
             break;
         }
         case 0x04: {  // read the real-time clock's date
-            PumpInput();
+            PumpInput(PumpReason::Clock);
             const LocalDateTime now = CurrentDateTime();
             regs.ch = Bcd(now.date.year / 100);
             regs.cl = Bcd(now.date.year % 100);
@@ -216,7 +216,7 @@ bool ManualClockInUse() { return manual; }
 // The midnight flag is set when a read finds a later day than the previous read, as the BIOS sets
 // it when its count wraps; a program (or int 1Ah 00h) clears it.
 void RefreshTickCountBytes() {
-    PumpInput();
+    PumpInput(PumpReason::Clock);
     if (manual && manualReadStep != 0) AdvanceManualClock(manualReadStep);
     const LocalDateTime now = CurrentDateTime();
     const int64_t day = DaysFromCivil(now.date);

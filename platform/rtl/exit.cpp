@@ -28,6 +28,9 @@ Finalizer finalizer = nullptr;
 // failing screenshot, say): that Halt goes straight on to the process end.
 bool errorLineWritten = false;
 bool finalizerCalled = false;
+bool ending = false;
+bool endAsked = false;
+std::string endNotice;
 
 // Takes the procedure out of ExitProc before calling it: one that re-installs the value it saved
 // continues the chain, and one that halts does not come round again.
@@ -50,6 +53,7 @@ std::string RunTimeErrorLine(int code, uint32_t address) {
 }  // namespace
 
 void Halt(int code) {
+    ending = true;
     ExitCode = code & 0xFF;  // DOS keeps the low byte
     RunExitChain();
     if (ErrorAddr != 0 && !errorLineWritten) {
@@ -63,6 +67,15 @@ void Halt(int code) {
     processEnd(ExitCode);
     DefaultProcessEnd(ExitCode);  // a process end that returned: the program must still end
 }
+
+bool Ending() { return ending; }
+
+void NoteEndAsked(const std::string& notice) {
+    endAsked = true;
+    endNotice = notice;
+}
+bool EndAsked() { return endAsked; }
+const std::string& EndNotice() { return endNotice; }
 
 uint32_t ErrorAddressOf(const void* codeAddress) {
     return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(codeAddress));
@@ -89,6 +102,9 @@ void ResetExit() {
     ErrorAddr = 0;
     errorLineWritten = false;
     finalizerCalled = false;
+    ending = false;
+    endAsked = false;
+    endNotice.clear();
 }
 
 }  // namespace rtl

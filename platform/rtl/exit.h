@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace rtl {
 
@@ -25,6 +26,15 @@ extern uint32_t ErrorAddr;  // address at which a run-time error was raised, 0 o
 
 // Ends the program with `code`: runs the exit chain, then ends the process.
 [[noreturn]] void Halt(int code = 0);
+// Whether the program is ending: Halt has begun (the exit procedures run, or what follows them).
+bool Ending();
+
+// An end the host asked for (the window closed, a signal, a headless run out of input; see
+// host/endings): from then on a wait of the exit procedures counts as answered. `notice` is a line for
+// the log about why ("Tandrel: SIGTERM signal received..."), empty when the end itself says enough.
+void NoteEndAsked(const std::string& notice);
+bool EndAsked();
+const std::string& EndNotice();
 
 // Raises run-time error `code` at the caller's address and ends the program through Halt.
 [[noreturn]] void RunError(int code);

@@ -13,10 +13,12 @@ and end with the keys that end the program.
 import os
 import re
 import shutil
+import signal
 import struct
 import subprocess
 import sys
 import tempfile
+import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCRIPTS = os.path.join(HERE, "scripts")
@@ -111,19 +113,25 @@ class Run:
         return "\n    ".join(parts)
 
 
-def run_showcase(binary, script, folder, ini=None, prepare=None, paced=True, arguments=()):
-    """Runs showcase in folder with the script of scripts/ (or the one at a full path). Paced, a pass
-    lasts longer than a step of the script, so that a wait of N frames is N passes exactly; unpaced,
-    many passes may run between two steps."""
+def run_showcase(binary, script, folder, ini=None, prepare=None, paced=True, arguments=(), settings=None):
+    """Runs showcase in folder with the script of scripts/ (or the one at a full path; None: no script),
+    paced as the window is or unpaced, with further TANDREL_* settings (a value of None unsets it)."""
     if ini is not None:
         with open(os.path.join(folder, "tandrel.ini"), "wb") as file:
             file.write(ini)
     if prepare:
         prepare(folder)
-    environment = dict(os.environ, TANDREL_DISPLAY="headless", TANDREL_SCRIPT=os.path.join(SCRIPTS, script),
-                       TANDREL_SEED="0", TANDREL_PACE=PACE if paced else "0")
-    for name in ("TANDREL_SCREENSHOT", "TANDREL_MOUSE", "TANDREL_WINDOWS", "TANDREL_LFB"):
+    environment = dict(os.environ, TANDREL_DISPLAY="headless", TANDREL_SEED="0", TANDREL_PACE=PACE if paced else "0")
+    if script is not None:
+        environment["TANDREL_SCRIPT"] = os.path.join(SCRIPTS, script)
+    for name in ("TANDREL_SCREENSHOT", "TANDREL_MOUSE", "TANDREL_WINDOWS", "TANDREL_LFB", "TANDREL_IDLE",
+                 "TANDREL_RECORD") + (("TANDREL_SCRIPT",) if script is None else ()):
         environment.pop(name, None)
+    for name, value in (settings or {}).items():
+        if value is None:
+            environment.pop(name, None)
+        else:
+            environment[name] = value
     try:
         done = subprocess.run([binary, *arguments], cwd=folder, env=environment, capture_output=True,
                               timeout=RUN_TIMEOUT_SECONDS)
@@ -248,7 +256,7 @@ def scroll_right(binary, folder):
     before, held, released = run.picture("before.png"), run.picture("held.png"), run.picture("released.png")
     shift, score = pictures.best_shift(before, held, 300)
     check(score < pictures.SAME_VIEW_MISMATCH, f"the held picture is no horizontal scroll of the first ({score:.0%})")
-    check(shift in (40, 41), f"40 passes with right Shift held moved the picture by {shift} pixels")
+    check(shift == 40, f"40 passes with right Shift held moved the picture by {shift} pixels")
     colour = lit_colour(before, (0, 0, 230, 32))
     label_before = pictures.colour_box(before, colour, (0, 0, 300, 32))
     label_held = pictures.colour_box(held, colour, (0, 0, 300, 32))
@@ -268,7 +276,7 @@ def scroll_left(binary, folder):
     before, moved = run.picture("before.png"), run.picture("moved.png")
     both, back = run.picture("both.png"), run.picture("back.png")
     shift, score = pictures.best_shift(before, moved, 300)
-    check(score < pictures.SAME_VIEW_MISMATCH and shift in (60, 61),
+    check(score < pictures.SAME_VIEW_MISMATCH and shift == 60,
           f"60 passes with right Shift held moved the view by {shift} pixels")
     both_shift, score = pictures.best_shift(moved, both, 20)
     check(score < pictures.SAME_VIEW_MISMATCH and both_shift <= 1,
@@ -697,6 +705,131 @@ def bmp_pixels(binary, folder):
     check(len(differing) <= 800 and len(new_colours) <= 1,
           f"rr.bmp's top-left part differs from the display's ({BMP_LEFT},{BMP_TOP})-(639,479) in "
           f"{len(differing)} pixels, first at {differing[:3]}")
+
+
+# --- Ends without input, frames, the display, the options ------------------------------------------
+
+IDLE_EXIT_CODE = 254
+IDLE_MESSAGE = re.compile(rb"tandrel: headless and out of input, the program waited (\d+) s for ([^;]+);")
+
+
+def check_idle_end(run, seconds, waited_for, exit_code, report):
+    """Ended by itself: the idle line on stderr naming what it waited for, the log's notice and report."""
+    check(run.exit_code == exit_code, f"exit code {run.exit_code}, not {exit_code}")
+    found = IDLE_MESSAGE.search(run.errors)
+    check(found is not None, f"no idle message on stderr: {run.errors!r}")
+    check(found.groups() == (str(seconds).encode(), waited_for),
+          f"the idle message names {found.groups()!r}, not {seconds} s and {waited_for!r}")
+    texts = run.log_texts()
+    check(texts[-3:] == [b": Tandrel: headless and out of input, waited " + str(seconds).encode() + b" s for " +
+                         waited_for + b"...", report, b""], f"the log ends with {texts[-3:]!r}")
+
+
+@case
+def idle_ends(binary, folder):
+    """Headless and out of input, a program that waits for a key ends by itself: with no script (the
+    default wait), after a script that ends early, and on the error screen of a missing font."""
+    no_font = b"[TandInfo]\r\nFontName=missing.fnt\r\n"
+    runs = [
+        # (script, tandrel.ini, TANDREL_IDLE, what it waited for, exit code, report)
+        (None, None, None, b"a key or the mouse", IDLE_EXIT_CODE, b". Tandrel: Unknow # 254 at $00000000."),
+        ("ends_early.txt", None, "1", b"a key or the mouse", IDLE_EXIT_CODE, b". Tandrel: Unknow # 254 at $00000000."),
+        (None, no_font, "1", b"the error screen's answer (Ctrl + right Shift)", 2, None),
+    ]
+    for number, (script, ini, idle, waited_for, exit_code, report) in enumerate(runs):
+        subfolder = os.path.join(folder, str(number))
+        os.mkdir(subfolder)
+        run = run_showcase(binary, script, subfolder, ini=ini, paced=False, settings={"TANDREL_IDLE": idle})
+        if report is None:  # the pending error's own report: file not found, at the font's load
+            report = run.log_texts()[-2] if len(run.log_texts()) >= 2 else b""
+            check(report.startswith(b". Tandrel: DOS error: File not found at $"), f"the report is {report!r}")
+            check(b"Runtime error 2 at $" in run.console, f"no run-time error line on the console: {run.console!r}")
+        check_idle_end(run, 5 if idle is None else int(idle), waited_for, exit_code, report)
+
+
+@case
+def frames_are_passes(binary, folder):
+    """Right Shift held for "wait N frames" scrolls N pixels, unpaced; a wait in frames passes in a
+    16-colour mode too, where nothing is presented from a virtual screen."""
+    for frames in (10, 100):
+        subfolder = os.path.join(folder, str(frames))
+        os.mkdir(subfolder)
+        script = script_from_template("frames.txt", subfolder, frames=frames)
+        run = run_showcase(binary, script, subfolder, paced=False)
+        check(run.exit_code == 0, f"exit code {run.exit_code}, not 0")
+        shift, score = pictures.best_shift(run.picture("before.png"), run.picture("after.png"), frames + 60)
+        check(score < pictures.SAME_VIEW_MISMATCH and shift == frames,
+              f"right Shift held for {frames} frames scrolled {shift} pixels")
+    subfolder = os.path.join(folder, "16")
+    os.mkdir(subfolder)
+    run = run_showcase(binary, "frames_16.txt", subfolder, ini=b"[TandInfo]\r\nGrDriverFPC=13\r\n", paced=False,
+                       settings={"TANDREL_IDLE": "0"})
+    check(run.exit_code == 0 and run.exists("after_frames.png"),
+          f"in 16 colours the wait in frames did not pass: exit code {run.exit_code}")
+
+
+@case
+def display_refused(binary, folder):
+    """TANDREL_DISPLAY=window without a display: one message, exit code 255, nothing written."""
+    run = run_showcase(binary, "escape.txt", folder,
+                       settings={"TANDREL_DISPLAY": "window", "DISPLAY": None, "WAYLAND_DISPLAY": None})
+    check(run.exit_code == 255, f"exit code {run.exit_code}, not 255")
+    check(re.fullmatch(rb"tandrel: TANDREL_DISPLAY=window, but no window can open: [^\n]+\n", run.errors) is not None,
+          f"stderr holds {run.errors!r}")
+    check(os.listdir(folder) == [], f"files were written: {os.listdir(folder)}")
+
+
+@case
+def help_and_version(binary, folder):
+    """--help and --version of both programs, without a display: their text on stdout, exit code 0,
+    nothing written."""
+    fpsbench = os.path.join(os.path.dirname(os.path.realpath(sys.argv[1])), "fpsbench")
+    environment = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    for program in (binary, fpsbench):
+        name = os.path.basename(program).encode()
+        for option, expected in (("--help", [b"Usage: " + name, b"TANDREL_SCRIPT", b"Alt+Enter", b"tandrel.log"]),
+                                 ("--version", [name + b" (Tandrel) "])):
+            done = subprocess.run([program, option], cwd=folder, env=environment, capture_output=True,
+                                  timeout=RUN_TIMEOUT_SECONDS)
+            check(done.returncode == 0, f"{name.decode()} {option}: exit code {done.returncode}")
+            missing = [text for text in expected if text not in done.stdout]
+            check(not missing, f"{name.decode()} {option} does not say {missing!r}: {done.stdout!r}")
+            check(done.stderr == b"" and os.listdir(folder) == [],
+                  f"{name.decode()} {option} wrote {done.stderr!r} and {os.listdir(folder)}")
+    check(re.fullmatch(rb"showcase \(Tandrel\) \d+\.\d+\.\d+\n",
+                       subprocess.run([binary, "--version"], capture_output=True).stdout) is not None,
+          "showcase --version is not one line 'showcase (Tandrel) X.Y.Z'")
+
+
+SIGNALS = [(signal.SIGINT, "SIGINT", 130), (signal.SIGTERM, "SIGTERM", 143), (signal.SIGHUP, "SIGHUP", 129)]
+
+
+@case
+def signals(binary, folder):
+    """SIGINT, SIGTERM and SIGHUP end a running program through its exit procedures: the notice and
+    the report in the log, the shell's exit codes."""
+    for number, name, code in SIGNALS:
+        subfolder = os.path.join(folder, name)
+        os.mkdir(subfolder)
+        environment = dict(os.environ, TANDREL_DISPLAY="headless", TANDREL_IDLE="0")
+        environment.pop("TANDREL_SCRIPT", None)
+        program = subprocess.Popen([binary], cwd=subfolder, env=environment, stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE)
+        log = os.path.join(subfolder, "tandrel.log")
+        for _ in range(100):  # until the start-up is done
+            if os.path.exists(log) and open(log, "rb").read().count(b"\r\n") >= 3:
+                break
+            time.sleep(0.05)
+        program.send_signal(number)
+        console, errors = program.communicate(timeout=RUN_TIMEOUT_SECONDS)
+        run = Run(subfolder, program.returncode, console, errors)
+        RUNS.append(run)
+        check(run.exit_code == code, f"{name}: exit code {run.exit_code}, not {code}")
+        texts = run.log_texts()
+        check(texts[-3] == b": Tandrel: " + name.encode() + b" signal received..." and
+              texts[-2].startswith(b". Tandrel: ") and texts[-2].endswith(str(code).encode() + b" at $00000000."),
+              f"{name}: the log ends with {texts[-3:]!r}")
+        check(name.encode() in errors, f"{name}: stderr does not name the signal: {errors!r}")
 
 
 def main(argv):

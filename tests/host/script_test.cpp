@@ -1,10 +1,12 @@
 // Input scripts: the parser's events and its refusals, and a script driving the machine from the pump.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/host/frontend.h"
@@ -13,6 +15,7 @@
 #include "platform/host/script.h"
 #include "platform/pc/clock.h"
 #include "platform/pc/display_memory.h"
+#include "platform/pc/input_pump.h"
 #include "platform/pc/keyboard_bios.h"
 #include "platform/pc/mouse_driver.h"
 #include "support/test_machine.h"
@@ -192,14 +195,39 @@ TEST_F(ScriptFileTest, RunsFromThePumpStoppingAtEachWait) {
     EXPECT_EQ(pc::MouseState().mickeysY, -3);
     EXPECT_EQ(pc::MouseState().buttons, 2);
     host::PumpWork();
-    EXPECT_EQ(pc::MouseState().buttons, 2);  // waiting for a presentation
-
+    EXPECT_EQ(pc::MouseState().buttons, 2);  // waiting for a pass of the main loop
     const std::vector<uint8_t> line(640, 7);
-    pc::WriteDisplayMemory(0, line.data(), uint32_t(line.size()));  // a presentation starts
+    pc::WriteDisplayMemory(0, line.data(), uint32_t(line.size()));  // display memory written: no pass
     host::PumpWork();
+    EXPECT_EQ(pc::MouseState().buttons, 2);
+
+    pc::PassPoint();  // the pass ends: the events due run there and then, without the pump
     EXPECT_EQ(pc::MouseState().buttons, 0);
     EXPECT_TRUE(std::filesystem::exists(shot));
     EXPECT_TRUE(host::ScriptFinished());
+}
+
+// A frame is a pass of the main loop; while the program passes, events wait for a pass point, so
+// right Shift held for "wait 3 frames" is seen by exactly three passes however often the pump runs.
+TEST_F(ScriptFileTest, FramesArePassesAndEventsLandAtPassPoints) {
+    std::string error;
+    ASSERT_TRUE(host::LoadScript(WriteScript("down RSHIFT\nwait 3 frames\nup RSHIFT\nwait 1 ticks\ntype A\n"), error));
+    host::InstallPump(host::HeadlessFrontEnd());
+    host::PumpWork();  // no pass yet: the pump runs the events
+    int passesSeeingShift = 0;
+    for (int pass = 0; pass < 6; ++pass) {
+        if (pc::KeyboardFlags() & 1) ++passesSeeingShift;
+        host::PumpWork();
+        pc::PassPoint();
+    }
+    EXPECT_EQ(passesSeeingShift, 3);
+
+    pc::AdvanceManualClock(200'000'000);  // the tick wait has passed, but the program passes: the pump waits
+    host::PumpWork();
+    EXPECT_EQ(pc::QueuedKeyCount(), 0);
+    std::this_thread::sleep_for(std::chrono::nanoseconds(host::PassGapNanoseconds + 50'000'000));
+    host::PumpWork();  // no pass for a while: the program waits elsewhere and the pump runs the events
+    EXPECT_EQ(pc::QueuedKeyCount(), 1);
 }
 
 TEST_F(ScriptFileTest, ATickWaitCountsOnAcrossMidnight) {

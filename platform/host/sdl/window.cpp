@@ -63,9 +63,11 @@
 #include <vector>
 
 #include "platform/host/display_view.h"
+#include "platform/host/endings.h"
 #include "platform/host/frontend.h"
 #include "platform/host/keyboard_input.h"
 #include "platform/host/mouse_input.h"
+#include "platform/host/pump.h"
 #include "platform/host/scaling.h"
 #include "platform/host/screenshot.h"
 #include "platform/rtl/console.h"
@@ -524,7 +526,17 @@ std::string OpenSdl(const std::string& programName) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     WatchTheXConnection();
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return SDL_GetError();
+    // With $DISPLAY alone, X11 is the one driver to try: SDL would otherwise go on to Wayland and to
+    // drivers that show nothing, each with a message of its own.
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* x11 = std::getenv("DISPLAY");
+    if (!std::getenv("SDL_VIDEODRIVER") && (!wayland || !*wayland) && x11 && *x11)
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        const std::string error = std::string("SDL: ") + SDL_GetError() + (x11 && *x11 ? std::string(" (DISPLAY=") + x11 + ")" : "");
+        SDL_Quit();
+        return error;
+    }
     if (!OnADisplay()) {
         const std::string error = std::string("SDL found no display, its video driver is ") + SDL_GetCurrentVideoDriver();
         SDL_Quit();
@@ -635,11 +647,11 @@ void TakeHostInput() {
         inputWaiting = false;
     }
     for (const HostInput& event : events)
-        if (Apply(event)) rtl::Halt(0);  // the program's exit procedures run; the finalizer closes the window
+        if (Apply(event)) AskToEndForWindow();  // the program's exit procedures run; the finalizer closes the window
 }
 
 void PumpWindow(int64_t now) {
-    TakeHostInput();
+    if (!InputWaitsForPass()) TakeHostInput();
     if (now < nextFrameAt) return;
     HandOverFrame();
     // Keep to the refresh rate's beat; after a stall start a new beat rather than catch up.
@@ -714,7 +726,7 @@ void NameWindowControls(const std::string& controls) {
 }
 
 constexpr FrontEnd Window{"window", true, WindowPaceBytesPerSecond, StartWindow, PumpWindow, ShutDownWindow,
-                          NameWindowControls};
+                          NameWindowControls, TakeHostInput};
 
 }  // namespace
 
