@@ -145,9 +145,11 @@ function check(condition, message) {
 
 // ---- Cases --------------------------------------------------------------------------------------
 
-// The same settings and script in the page and natively; the page runs under the native program's
-// path, so that the path drawn on the screen is the same.
-const DemoSettings = { TANDREL_SEED: '7', TANDREL_PACE: '27000000', TANDREL_SCRIPT: 'demo_frames.txt' };
+// The same seed and demo script in the page and natively, each at its front end's own pace (the
+// script counts passes); the page runs under the native program's path, so that the path drawn on
+// the screen is the same.
+const DemoSettings = { TANDREL_SEED: '7', TANDREL_SCRIPT: 'demo.txt' };
+const DemoScript = path.join(HERE, '..', '..', 'programs', 'showcase', 'demo.txt');
 const query = (settings) => '?' + new URLSearchParams(settings).toString();
 const nativeProgramPath = (program) => fs.realpathSync(path.join(options.native, program));
 
@@ -156,7 +158,7 @@ const nativeProgramPath = (program) => fs.realpathSync(path.join(options.native,
 // configuration and the log of the first run in place, the second run's lines after the first's.
 async function showcaseDemo(context, base) {
   const folder = temporaryFolder();
-  const native = runNative('showcase', { ...DemoSettings, TANDREL_SCRIPT: path.join(HERE, 'demo_frames.txt'),
+  const native = runNative('showcase', { ...DemoSettings, TANDREL_SCRIPT: DemoScript,
                                          TANDREL_SCREENSHOT: 'end.png' }, folder);
   check(native.code === 0, `the native run ended with ${native.code}: ${native.stderr}`);
   const page = await openPage(context, base + nativeProgramPath('showcase') + '.html' + query(DemoSettings));

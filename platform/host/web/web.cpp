@@ -7,6 +7,7 @@
 //   TANDREL_ASPECT=0). An unchanged display is not converted again.
 // - After each frame the program gives the browser its turn (pc::SleepNanoseconds(0)): the page
 //   paints, takes keys and pointer motion, and stays responsive however busy the program is.
+// - The page's input reaches the program at its pass points (host/pump), as the window's does.
 // - Keys (KeyboardEvent.code, host/web/keycodes) go to the keyboard BIOS through the keymap; losing
 //   the page's focus releases every held key.
 // - A click on the canvas captures the pointer (Pointer Lock; the click goes nowhere); motion becomes
@@ -31,6 +32,7 @@
 #include "platform/host/keyboard_input.h"
 #include "platform/host/mouse_input.h"
 #include "platform/host/png.h"
+#include "platform/host/pump.h"
 #include "platform/host/scaling.h"
 #include "platform/host/web/keycodes.h"
 #include "platform/pc/display_memory.h"
@@ -160,7 +162,7 @@ bool StartWeb(const std::string& programName, std::string&) {
 }
 
 void PumpWeb(int64_t now) {
-    TakeInput();
+    if (!InputWaitsForPass()) TakeInput();
     if (now < nextFrameAt) return;
     nextFrameAt = now + FrameIntervalNanoseconds;
     ShowFrame();
@@ -177,7 +179,7 @@ void ShutDownWeb() {
 
 void NameWebControls(const std::string& controls) { tandrel_web_controls(controls.c_str()); }
 
-constexpr FrontEnd Web{"web", true, WindowPaceBytesPerSecond, StartWeb, PumpWeb, ShutDownWeb, NameWebControls};
+constexpr FrontEnd Web{"web", true, WindowPaceBytesPerSecond, StartWeb, PumpWeb, ShutDownWeb, NameWebControls, TakeInput};
 
 }  // namespace
 
