@@ -27,7 +27,8 @@ cd "$(dirname "$0")"
 
 PACKAGES=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev console-setup-linux
           libsdl2-dev libpng-dev libx11-dev liballegro4-dev xvfb xdotool xautomation imagemagick python3 python3-pil clang libclang-rt-dev
-          hershey-fonts-data doxygen lintian)
+          hershey-fonts-data doxygen lintian
+          openbox x11-utils)
 # The web build: Debian's emscripten, and chromium for its tests; puppeteer-core from npm, pinned, into
 # the web build's own folder (never globally).
 WEB_PACKAGES=(emscripten chromium bzip2)
@@ -45,7 +46,7 @@ SANITIZERS="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-om
 # What the sanitizer build leaves to the Release suite: the installed package's example, and the
 # window tests, which hold the programs to frame rates and timings, and whose graphics driver, unloaded
 # before the end, leaves a leak report that names no library to suppress it by.
-NOT_SANITIZED='^(install_example|e2e_window|e2e_showcase_window|e2e_web)$'
+NOT_SANITIZED='^(install_example|e2e_window|e2e_showcase_window|e2e_window_endings|e2e_window_record|e2e_web)$'
 
 install_missing_packages() {
     local missing=()

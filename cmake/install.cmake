@@ -19,6 +19,10 @@ install(TARGETS ${TANDREL_LIBRARIES} EXPORT TandrelTargets
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tandrel)
 install(TARGETS showcase fpsbench RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_BINARY_DIR}/bin/cours16.fnt DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The stroked fonts beside the programs, where Graph looks for them; TandrelConfig names them.
+install(FILES ${TANDREL_STROKED_FONT_FILES} DESTINATION ${CMAKE_INSTALL_BINDIR})
+set(TANDREL_STROKED_FONT_NAMES ${TANDREL_STROKED_FONT_FILES})
+list(TRANSFORM TANDREL_STROKED_FONT_NAMES REPLACE ".*/" "")
 
 # The public headers: every module's, and the platform's interface (start-up, settings, version,
 # Graph, the run-time library). The emulated machine behind it (platform/pc, platform/host) and

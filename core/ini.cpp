@@ -16,6 +16,7 @@
 std::string IniFileName = "tandrel.ini";
 const char* const IniSectionNotOpen = "\xE0\xA0\xA7\xA4\xA5\xAB \xAD\xA5 \xAE\xE2\xAA\xE0\xEB\xE2";
 const char* const IniBufferOverflow = "\xAF\xA5\xE0\xA5\xAF\xAE\xAB\xAD\xA5\xAD\xA8\xA5 \xA1\xE3\xE4\xA5\xE0\xA0";
+const char* const IniFileTooLarge = "\xE4\xA0\xA9\xAB \xE1\xAB\xA8\xE8\xAA\xAE\xAC \xA2\xA5\xAB\xA8\xAA";
 
 namespace {
 
@@ -30,6 +31,8 @@ constexpr size_t SectionSlots = 22;
 constexpr size_t AddLineLimit = 21;
 constexpr char CtrlZ = '\x1A';
 constexpr uint32_t ReadChunkBytes = 4096;
+// Given for a file past IniLargestFile instead of a DOS code: it ends the program with IniFileTooLarge.
+constexpr int TooLarge = -1;
 
 std::string SectionName;  // empty: no section open
 // The open section's lines as they stand in the file (a line over 60 characters whole, so that it can
@@ -42,10 +45,10 @@ IniFileStepHook stepHook = nullptr;
 rtl::File configuration;
 std::string readChunk;
 size_t readPosition = 0;
+uint32_t bytesRead = 0;           // of the configuration file since it was opened
 bool configurationEnded = false;  // the data or a Ctrl-Z has ended it
 
-rtl::TextFile temporary;
-bool temporaryCreated = false;  // by this rewrite, so that a failure may remove it
+rtl::TextFile temporary;  // the new file of a rewrite, until it replaces the configuration file
 
 std::string Header(const std::string& name) { return "[" + name + "]"; }
 
@@ -69,31 +72,38 @@ int Step(IniFileStep step, const std::function<void()>& operation) {
     return Unchecked(operation);
 }
 
-// Closes the files left open by a failure and removes the temporary file this rewrite created. Their
-// own failures go unreported: the failure that led here is the one to raise.
+// Closes the files left open by a failure and removes the temporary file of a rewrite. Their own
+// failures go unreported: the failure that led here is the one to raise.
 void CleanUp() {
     if (IsOpen(configuration)) Unchecked([] { rtl::Close(configuration); });
-    if (IsOpen(temporary)) Unchecked([] { rtl::Close(temporary); });
-    if (temporaryCreated) Unchecked([] { rtl::Erase(temporary); });
-    temporaryCreated = false;
+    rtl::DiscardReplacement(temporary);
 }
 
-// Leaves the configuration file as it was and raises the failing step's run-time error.
+// Leaves the configuration file as it was and raises the failing step's run-time error (or the
+// reader's own error for a file too large).
 [[noreturn]] void Abandon(int code) {
     CleanUp();
+    if (code == TooLarge) IniError(IniFileTooLarge);
     rtl::RunError(code);
 }
 
 // ---- Reading lines --------------------------------------------------------------------------------
 
+// Opens the configuration file for reading; a file larger than the reader takes is TooLarge before a
+// byte of it is read.
 int OpenConfiguration() {
     readChunk.clear();
     readPosition = 0;
+    bytesRead = 0;
     configurationEnded = false;
-    return Step(IniFileStep::Open, [] {
+    uint32_t size = 0;
+    const int code = Step(IniFileStep::Open, [&] {
         rtl::Assign(configuration, IniFileName);
         rtl::Reset(configuration, 1);
+        size = rtl::FileSize(configuration);
     });
+    if (code != 0) return code;
+    return size > IniLargestFile ? TooLarge : 0;
 }
 
 // Makes a byte wait in the chunk unless the data has ended.
@@ -105,6 +115,9 @@ int FillChunk() {
     readChunk.resize(code == 0 ? got : 0);
     readPosition = 0;
     if (got == 0) configurationEnded = true;
+    bytesRead += got;
+    // A file that grows while it is read is cut off here as one that was too large at the open.
+    if (code == 0 && bytesRead > IniLargestFile) return TooLarge;
     return code;
 }
 
@@ -152,13 +165,16 @@ int CloseConfiguration() {
 
 // ---- Loading a section ----------------------------------------------------------------------------
 
+// The missing file is made as every rewrite makes it, so that it appears whole or not at all.
 int CreateEmptyConfiguration() {
-    const int code = Step(IniFileStep::Create, [] {
-        rtl::Assign(temporary, IniFileName);
-        rtl::Rewrite(temporary);
-    });
-    if (code != 0) return code;
-    return Step(IniFileStep::Close, [] { rtl::Close(temporary); });
+    if (const int code = Step(IniFileStep::Create, [] {
+            rtl::Assign(temporary, IniFileName);
+            rtl::RewriteReplacing(temporary);
+        })) {
+        return code;
+    }
+    if (const int code = Step(IniFileStep::Close, [] { rtl::Close(temporary); })) return code;
+    return Step(IniFileStep::Replace, [] { rtl::CommitReplacement(temporary); });
 }
 
 // Reads the section's body into the buffer. Gives the failing step's code; `overflow` tells that the
@@ -263,8 +279,6 @@ int WriteSectionBuffer() {
     return 0;
 }
 
-std::string TemporaryName() { return IniFileName.substr(0, IniFileName.empty() ? 0 : IniFileName.size() - 1); }
-
 int CopyWithSection() {
     const std::string header = Header(SectionName);
     bool copying = true, sectionPending = true;
@@ -291,18 +305,15 @@ int CopyWithSection() {
 int RewriteConfiguration() {
     if (const int code = OpenConfiguration()) return code;
     if (const int code = Step(IniFileStep::Create, [] {
-            rtl::Assign(temporary, TemporaryName());
-            rtl::Rewrite(temporary);
+            rtl::Assign(temporary, IniFileName);
+            rtl::RewriteReplacing(temporary);
         })) {
         return code;
     }
-    temporaryCreated = true;
     if (const int code = CopyWithSection()) return code;
     if (const int code = Step(IniFileStep::Close, [] { rtl::Close(temporary); })) return code;
     if (const int code = CloseConfiguration()) return code;
-    if (const int code = Step(IniFileStep::Replace, [] { rtl::ReplaceFile(temporary, IniFileName); })) return code;
-    temporaryCreated = false;
-    return 0;
+    return Step(IniFileStep::Replace, [] { rtl::CommitReplacement(temporary); });
 }
 
 }  // namespace
@@ -378,6 +389,7 @@ void ResetIni() {
     stepHook = nullptr;
     readChunk.clear();
     readPosition = 0;
+    bytesRead = 0;
     configurationEnded = false;
 }
 

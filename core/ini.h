@@ -2,7 +2,7 @@
 //
 // IniOpenSection copies the lines of one section of IniFileName into a buffer of 22 lines of at most
 // 60 characters; reads and writes work on the buffer; IniCloseSection writes the buffer back, rewriting
-// the whole file through a temporary file (IniFileName without its last character). Only one section
+// the whole file through a new temporary file beside it (platform/rtl/files.h). Only one section
 // is open at a time. Files are DOS text files in code page 866: CR LF written, CR or LF read, Ctrl-Z
 // the end of the file.
 //
@@ -16,11 +16,16 @@
 //
 // The rewrite never leaves the program without its configuration: the temporary file is written and
 // closed completely, then takes the file's place in one rename. When a step fails, the old file stays
-// as it was and the temporary file is removed before the step's run-time error ends the program.
+// as it was and the temporary file is removed before the step's run-time error ends the program. A
+// configuration file that is a link stays one: the file it names is rewritten. One that is no regular
+// file (a folder, a device, a FIFO) is access denied (run-time error 5), and so is a read-only one at
+// the rewrite, before anything is written.
 //
 // Reader errors are fatal: IniError writes "ini: " + message + "." to the console and ends the program
 // with exit code 255. A section body of more than 22 lines is one, at IniOpenSection ("buffer
-// overflow"), before anything is written. File errors are the run-time errors of the file operations.
+// overflow"), before anything is written; a file larger than IniLargestFile is another ("file too
+// large"), at whichever operation meets it, and the file is left as it was. File errors are the
+// run-time errors of the file operations.
 //
 // Owns the section buffer, the file name and the two files of a rewrite. Calls the run-time (files,
 // console, Halt, run-time errors).
@@ -48,6 +53,12 @@ void IniExpandPath(std::string& path);
 // The reader's messages.
 extern const char* const IniSectionNotOpen;   // "раздел не открыт" in code page 866
 extern const char* const IniBufferOverflow;   // "переполнение буфера" in code page 866
+// "файл слишком велик" in code page 866: the file is larger than IniLargestFile.
+extern const char* const IniFileTooLarge;
+
+// The largest configuration file read, in bytes: far above any real configuration, so that a reader
+// never holds more than this, whatever stands at the file's name.
+constexpr uint32_t IniLargestFile = 1u << 20;
 
 // --- For tests ------------------------------------------------------------------------------------
 

@@ -322,19 +322,6 @@ void WriteRow4(int32_t x, int32_t y) {
     }
 }
 
-// The temporary file of a Save, beside the picture.
-std::string TemporaryName(const std::string& fileName) { return fileName + ".$$$"; }
-
-// After a failure: the temporary file closed and removed, whatever became of it; its own failures go
-// unreported, the first one is the one to raise.
-void RemoveTemporary(const std::string& fileName) {
-    if (bmpFile.mode == rtl::FileMode::Output) rtl::Close(bmpFile);
-    rtl::IOResult();
-    rtl::Assign(bmpFile, TemporaryName(fileName));
-    rtl::Erase(bmpFile);
-    rtl::IOResult();
-}
-
 }  // namespace
 
 void Load(const std::string& fileName, int32_t x, int32_t y, int32_t& width, int32_t& height) {
@@ -375,31 +362,22 @@ void Save(const std::string& fileName, int32_t x, int32_t y, int32_t width, int3
     // Checked before the file is created, so that a refused call leaves an existing file as it was.
     if (!FitsCoordinates(x, RowColumns()) || !FitsCoordinates(y, height)) return AddLog(SaveRegionMessage);
 
-    // The picture goes to a temporary file that replaces the old one only when it is complete, so that
-    // a failing write leaves the earlier picture as it was. I/O checking is off meanwhile: a failure
-    // skips the steps after it, and its code is raised once the temporary file is gone.
-    const bool checks = rtl::IOChecks();
-    rtl::SetIOChecks(false);
-    rtl::IOResult();  // an earlier unchecked failure must not be taken for this call's
-    rtl::Assign(bmpFile, TemporaryName(fileName));
-    rtl::Rewrite(bmpFile, 1);
+    // The picture goes to a new temporary file that replaces the old one only when it is complete, so
+    // that a failing write leaves the earlier picture as it was; its code is raised once the temporary
+    // file is gone. The buffers are taken first: running out of memory creates nothing.
     FillHeaders(width, height);
-    WriteHeaders();
-    WritePalette();
-
     AllocateRowImage();
     AllocateWriteBlock();
-    for (int32_t r = height - 1; r >= 0; --r) {
-        if (bitCount == 8) WriteRow8(x, y + r);
-        else WriteRow4(x, y + r);
-    }
-    FlushWriteBlock();
+    const int code = rtl::WriteReplacing(bmpFile, fileName, 1, [&] {
+        WriteHeaders();
+        WritePalette();
+        for (int32_t r = height - 1; r >= 0; --r) {
+            if (bitCount == 8) WriteRow8(x, y + r);
+            else WriteRow4(x, y + r);
+        }
+        FlushWriteBlock();
+    });
     FreeWriteBlock();
     FreeRowImage();
-    rtl::Close(bmpFile);
-    rtl::ReplaceFile(bmpFile, fileName);
-    const int code = rtl::IOResult();
-    if (code != 0) RemoveTemporary(fileName);
-    rtl::SetIOChecks(checks);
     if (code != 0) rtl::RunError(code);
 }

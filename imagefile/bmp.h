@@ -17,9 +17,10 @@
 // stop ("Load: unknow signature. File \"X.BMP\"."); Save's are "Save: unsupported video mode." and
 // "Save: invalid region." (an empty region, or one whose rows leave the signed 16-bit coordinates).
 // File errors are the run-time errors of the file calls (2 a missing file, 100 a file that ends early,
-// 101 a failing write); an exhausted heap is 203. Save writes the picture to the file name + ".$$$" and
-// renames that onto the file once it is complete, so that a failing step leaves an existing picture
-// as it was; the temporary file is removed before the run-time error is raised.
+// 101 a failing write, 5 a name that is no regular file or a read-only one); an exhausted heap is 203.
+// Save writes the picture to a new temporary file beside the file (rtl::WriteReplacing) and renames
+// that onto the file once it is complete, so that a failing step leaves an existing picture as it
+// was; the temporary file is removed before the run-time error is raised.
 //
 // A colour table shorter than the full one (biClrUsed below the full count and the pixel rows starting
 // before the full table's end), as other programs write it, sets only the entries the file has.

@@ -61,28 +61,11 @@ bool ReadBands(rtl::File& file, void* band, uint32_t recordSize) {
     return true;
 }
 
-std::string TemporaryName(const std::string& fileName) { return fileName + ".$$$"; }
-
-// Writes the bands to a temporary file that replaces the swap file only when it is complete, so that a
-// failing write leaves an earlier swap file as it was. I/O checking is off meanwhile: a failure skips
-// the steps after it, and its code is raised once the temporary file is gone.
+// Writes the bands to a new temporary file that replaces the swap file only when it is complete, so
+// that a failing write leaves an earlier swap file as it was; its code is raised once the temporary
+// file is gone and the band let go.
 void PutAside(rtl::File& file, const std::string& fileName, void* band, uint32_t recordSize) {
-    const bool checks = rtl::IOChecks();
-    rtl::SetIOChecks(false);
-    rtl::IOResult();  // an earlier unchecked failure must not be taken for this call's
-    rtl::Assign(file, TemporaryName(fileName));
-    rtl::Rewrite(file, recordSize);
-    WriteBands(file, band);
-    rtl::Close(file);
-    rtl::ReplaceFile(file, fileName);
-    const int code = rtl::IOResult();
-    if (code != 0) {
-        if (file.mode == rtl::FileMode::Output) rtl::Close(file);
-        rtl::Assign(file, TemporaryName(fileName));
-        rtl::Erase(file);
-        rtl::IOResult();  // the removal's own failure goes unreported: the first one is raised
-    }
-    rtl::SetIOChecks(checks);
+    const int code = rtl::WriteReplacing(file, fileName, recordSize, [&] { WriteBands(file, band); });
     rtl::FreeMem(band, recordSize);
     if (code != 0) rtl::RunError(code);
 }

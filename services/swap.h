@@ -9,8 +9,9 @@
 // PutImage in copy mode and deletes it. Only one band's buffer is in memory at a time, allocated on
 // entry and freed before return. The mouse cursor is not hidden: its pixels go with the others.
 //
-// The bands go to the file name + ".$$$", renamed onto the file once it is complete: a failing step
-// leaves an earlier swap file as it was, and the temporary file is removed before the run-time error.
+// The bands go to a new temporary file beside the file (rtl::WriteReplacing), renamed onto the file
+// once it is complete: a failing step leaves an earlier swap file as it was, and the temporary file is
+// removed before the run-time error.
 //
 // Errors: the file operations' run-time errors (2 for a missing file, 101 for a full disk, ...); a
 // file that ends before the last band is read error 100, and the band it cuts short is not drawn.

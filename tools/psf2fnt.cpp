@@ -12,7 +12,7 @@
 // environment, as `make VERBOSE=1` and `cmake --build -v` do) lists their codes too: the build shows
 // nobody a list they cannot act on.
 //
-// A font that cannot be read (missing, a folder, a device that fails, more than 64 MB) ends the tool
+// A font that cannot be read (missing, a folder, a device or a FIFO, more than 64 MB) ends the tool
 // with its message and exit code 255; a malformed font, or an output that cannot be written, with
 // exit code 1. The output is put in place by one rename (host/host_files), so whatever was at its
 // path stays whole unless the new file is complete.

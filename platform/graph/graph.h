@@ -76,7 +76,14 @@
 // Images (GetImage/PutImage): three 32-bit numbers (width - 1, height - 1, 0), then one 16-bit value
 // per pixel, row by row; ImageSize is 12 + 2 * width * height.
 //
-// Text is code page 866, drawn with the built-in 8x8 font; size n makes each font pixel an n x n block.
+// Text is code page 866, drawn with the built-in 8x8 font (size n makes each font pixel an n x n block)
+// or with a stroked font: fonts 1 to 10, generated from the Hershey fonts into files beside the
+// programs, and those InstallUserFont adds. A stroked font's file is looked for in the driver path
+// InitGraph was given, the current folder and the program's folder; a font that is found nowhere is
+// grFontNotFound, a file that is no font grInvalidFont. Stroked text is drawn as solid thin lines in
+// the current colour and write mode (each pixel once under XORPut), clipped as lines are; at size n
+// its capitals are 7n pixels tall, and TextHeight counts the rows from the cap line to the baseline,
+// both included. Its box is placed by the justification as the bitmap font's is.
 #pragma once
 
 #include <algorithm>
@@ -84,6 +91,7 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace graph {
 
@@ -120,6 +128,11 @@ constexpr uint16_t EmptyFill = 0, SolidFill = 1, LineFill = 2, LtSlashFill = 3, 
 
 // Text.
 constexpr uint16_t DefaultFont = 0;
+// The stroked fonts, each in its file beside the programs.
+constexpr uint16_t TriplexFont = 1, SmallFont = 2, SansSerifFont = 3, GothicFont = 4, ScriptFont = 5,
+                   SimplexFont = 6, TriplexScrFont = 7, ComplexFont = 8, EuropeanFont = 9, BoldFont = 10;
+// The character size that takes SetUserCharSize's factors.
+constexpr uint16_t UserCharSize = 0;
 constexpr uint16_t HorizDir = 0, VertDir = 1;
 constexpr uint16_t LeftText = 0, CenterText = 1, RightText = 2;
 constexpr uint16_t BottomText = 0, TopText = 2;
@@ -395,8 +408,8 @@ void GetDefaultPalette(PaletteType& palette);
 void SetRGBPalette(uint16_t colorNum, uint16_t red, uint16_t green, uint16_t blue);
 void SetVisualPage(uint16_t page);
 
-// Text in the built-in 8 x 8 font: style, justification, output at a point or at the current point,
-// and the size a text takes.
+// Text in the built-in 8 x 8 font or a stroked one: style, justification, output at a point or at the
+// current point, and the size a text takes.
 void SetTextStyle(uint16_t font, uint16_t direction, uint16_t charSize);
 void SetTextJustify(uint16_t horiz, uint16_t vert);
 void GetTextSettings(TextSettingsType& settings);
@@ -404,6 +417,25 @@ void OutTextXY(int16_t x, int16_t y, const std::string& text);
 void OutText(const std::string& text);
 uint16_t TextWidth(const std::string& text);
 uint16_t TextHeight(const std::string& text);
+
+// The size of stroked text at UserCharSize: multX / divX and multY / divY times the font's own size
+// (size 4), along and across the text. A factor of 0 is grError and changes nothing; factors past 64
+// are held at 64.
+void SetUserCharSize(uint16_t multX, uint16_t divX, uint16_t multY, uint16_t divY);
+
+// Adds the stroked font in `fileName` (our .stf format, looked for as fonts 1 to 10 are) to the fonts
+// and returns its number, 11 to 20; the same name again gives the same number. The file is read when
+// SetTextStyle first chooses the font. With the table full: grError, returned and recorded.
+int16_t InstallUserFont(const std::string& fileName);
+
+// One line segment of stroked text, viewport-relative.
+struct TextSegmentType {
+    int32_t x1, y1, x2, y2;  // the two ends, as Line takes them
+};
+
+// The segments OutTextXY(x, y, text) draws in the stroked font in force, in the order it draws them
+// (a stroke of one point is a segment from it to itself); none for the bitmap font.
+std::vector<TextSegmentType> TextSegments(int16_t x, int16_t y, const std::string& text);
 
 // Images: the bytes a rectangle takes (12 + 2 * width * height), copying it out, and putting it back
 // with a write mode (CopyPut, XORPut, OrPut, AndPut, NotPut).

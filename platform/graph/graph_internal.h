@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/graph/graph.h"
@@ -235,6 +236,7 @@ void ResetAspectRatio();
 // --- Text settings (text.cpp) ---------------------------------------------------------------------
 
 void ResetTextSettings();
+void SetFontPath(const std::string& path);  // InitGraph's driver path, where font files are looked for
 
 // --- Hooks (driver.cpp) ---------------------------------------------------------------------------
 

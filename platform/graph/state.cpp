@@ -167,7 +167,8 @@ void SetMaxCoordinates(int16_t maxX, int16_t maxY) {
 
 // Detect chooses 256 colours at 640 x 480. On failure `driver` receives the error code, as BGI
 // programs expect.
-void InitGraph(int16_t& driver, int16_t& mode, const std::string& /*path: no driver files*/) {
+void InitGraph(int16_t& driver, int16_t& mode, const std::string& path) {
+    detail::SetFontPath(path);  // no driver files; the stroked fonts' files are looked for there
     if (driver == Detect) driver = D8bit, mode = m640x480;
     if (state.open) CloseGraph();
     detail::ResetAspectRatio();  // a program's own ratio was for the mode it had

@@ -8,9 +8,6 @@ namespace host {
 
 namespace {
 
-constexpr int SmallModeMinimumScale = 2;  // 640 x 480 and smaller are never shown at 1x by default
-constexpr int SmallModeWidth = 640, SmallModeHeight = 480;
-
 struct ModeSize {
     int width, height;
 };
@@ -25,11 +22,23 @@ int ShownHeight(int width, int height, bool fourByThree) {
     return height;
 }
 
-int DefaultWindowScale(int width, int height, int desktopWidth, int desktopHeight) {
-    if (width <= 0 || height <= 0) return 1;
-    const int fits = std::min(desktopWidth / width, (desktopHeight - TitleBarAllowance) / height);
-    const int minimum = width <= SmallModeWidth && height <= SmallModeHeight ? SmallModeMinimumScale : 1;
-    return std::max(fits, minimum);
+DesktopRect DefaultWindowPlace(int width, int height, const DesktopRect& area, const WindowFrame& frame) {
+    DesktopRect place;
+    if (width <= 0 || height <= 0) return place;
+    const int roomWidth = std::max(1, area.width - frame.left - frame.right);
+    const int roomHeight = std::max(1, area.height - frame.top - frame.bottom);
+    const int scale = std::min(roomWidth / width, roomHeight / height);
+    if (scale >= 1) {
+        place.width = width * scale;
+        place.height = height * scale;
+    } else {  // larger than the work area: scaled down to fit, aspect kept
+        const DisplayRect fitted = FitDisplay(roomWidth, roomHeight, width, height);
+        place.width = std::max(1, fitted.width);
+        place.height = std::max(1, fitted.height);
+    }
+    place.x = area.x + frame.left + (roomWidth - place.width) / 2;
+    place.y = area.y + frame.top + (roomHeight - place.height) / 2;
+    return place;
 }
 
 DisplayRect FitDisplay(int outputWidth, int outputHeight, int width, int height) {

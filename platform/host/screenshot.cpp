@@ -1,16 +1,16 @@
 // The screenshot hotkey's files. See screenshot.h.
 #include "platform/host/screenshot.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 
+#include "platform/host/host_files.h"
 #include "platform/host/png.h"
+#include "platform/rtl/host_io.h"
 
 namespace host {
 
@@ -34,12 +34,13 @@ std::string JoinPath(const std::string& directory, const std::string& name) {
     return directory.back() == '/' ? directory + name : directory + "/" + name;
 }
 
-// Creates `path` if no file has that name; false (errno EEXIST) when one has.
-bool ClaimName(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-    if (fd < 0) return false;
-    ::close(fd);
-    return true;
+// Creates `path` if nothing has that name (a link there counts); 0, or the host's errno (EEXIST when
+// the name is taken).
+int ClaimName(const std::string& path) {
+    int fd = -1;
+    if (const int failure = rtl::HostCreateNew(path, 0644, fd)) return failure;
+    rtl::HostClose(fd);  // nothing was written: a failing close loses nothing
+    return 0;
 }
 
 }  // namespace
@@ -62,13 +63,14 @@ bool WriteScreenshot(const std::string& directory, std::string& path, std::strin
     unsigned number = NextScreenshotNumber(directory);
     for (int attempt = 0; attempt < ClaimAttempts; ++attempt, ++number) {
         path = JoinPath(directory, ScreenshotFileName(number));
-        if (ClaimName(path)) {
+        const int failure = ClaimName(path);
+        if (failure == 0) {
             if (WriteDisplayPng(path, error)) return true;
             ::unlink(path.c_str());  // the empty file claimed above, ours alone
             return false;
         }
-        if (errno != EEXIST) {
-            error = path + ": " + std::strerror(errno);
+        if (failure != EEXIST) {
+            error = FileFailure(path, failure);
             return false;
         }
     }

@@ -4,7 +4,7 @@
 // picture is written, and a name taken meanwhile moves on to the next number. A picture that cannot
 // be written takes back the name it claimed.
 //
-// Owns: nothing. Calls: host/png, the C library's file functions.
+// Owns: nothing. Calls: host/png, the run-time's host calls (platform/rtl/host_io.h).
 #pragma once
 
 #include <string>

@@ -265,7 +265,7 @@ bool ParseScript(std::string_view text, std::vector<ScriptEvent>& events, std::s
 
 bool LoadScript(const std::string& path, std::string& error) {
     std::string text, why;
-    if (!ReadWholeFile(path, text, why)) {
+    if (!ReadWholeFile(path, text, why, LargestReadFile, rtl::ReadFrom::FileOrPipe)) {  // a pipe: driven live
         error = "input script " + why;
         return false;
     }

@@ -1,19 +1,19 @@
-// Untyped and text files on the host's POSIX file calls. See files.h.
+// Untyped and text files on the host's calls. See files.h.
 //
-// Owns the I/O checking switch, the pending error code and a test's injected failure. Calls the exit
-// module (run-time errors on behalf of the caller), the code page module (names) and the C library.
+// Owns the I/O checking switch and the pending error code. Calls the exit module (run-time errors on
+// behalf of the caller), the code page module (names) and the host's calls of host_io.h, which also
+// decide which files may be opened.
 //
 // Every public operation is a thin wrapper: the work is done by a function that returns a DOS error
 // code (0 for success), and Run turns that code into a run-time error or a pending IOResult in one
 // place. The wrappers take their own return address, so that an error names the caller's address.
 #include "platform/rtl/files.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
-#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
 
 #include "platform/rtl/codepage.h"
 #include "platform/rtl/exit.h"
@@ -23,100 +23,7 @@ namespace rtl {
 namespace {
 
 bool ioChecks = true;
-int pendingError = 0;   // kept for IOResult while checking is off
-int injectedErrno = 0;  // the errno the injected failure gives, 0 for none
-uint32_t callsBeforeFailure = 0;  // host calls that still succeed before the injected failure
-
-// ---- Host calls -----------------------------------------------------------------------------------
-// Every call to the host goes through these, so that a test can make the next one fail.
-
-bool TakeInjectedFailure() {
-    if (injectedErrno == 0) return false;
-    if (callsBeforeFailure > 0) {
-        --callsBeforeFailure;
-        return false;
-    }
-    errno = injectedErrno;
-    injectedErrno = 0;
-    return true;
-}
-
-int HostOpen(const std::string& path, int flags) {
-    if (TakeInjectedFailure()) return -1;
-    return ::open(path.c_str(), flags | O_CLOEXEC, 0666);
-}
-
-ssize_t HostRead(int handle, void* buffer, size_t bytes) {
-    if (TakeInjectedFailure()) return -1;
-    return ::read(handle, buffer, bytes);
-}
-
-ssize_t HostWrite(int handle, const void* buffer, size_t bytes) {
-    if (TakeInjectedFailure()) return -1;
-    return ::write(handle, buffer, bytes);
-}
-
-off_t HostSeek(int handle, off_t offset, int whence) {
-    if (TakeInjectedFailure()) return -1;
-    return ::lseek(handle, offset, whence);
-}
-
-off_t HostSize(int handle) {
-    if (TakeInjectedFailure()) return -1;
-    struct stat info {};
-    return ::fstat(handle, &info) == 0 ? info.st_size : -1;
-}
-
-int HostTruncate(int handle, off_t length) {
-    if (TakeInjectedFailure()) return -1;
-    return ::ftruncate(handle, length);
-}
-
-// An injected failure still closes the handle: the file variable is closed either way.
-int HostClose(int handle) {
-    const bool fail = TakeInjectedFailure();
-    const int failure = errno;
-    const int result = ::close(handle);
-    if (fail) errno = failure;
-    return fail ? -1 : result;
-}
-
-int HostUnlink(const std::string& path) {
-    if (TakeInjectedFailure()) return -1;
-    return ::unlink(path.c_str());
-}
-
-// DOS does not rename onto an existing file; the host's rename would replace it silently.
-int HostRename(const std::string& from, const std::string& to) {
-    if (TakeInjectedFailure()) return -1;
-#ifdef RENAME_NOREPLACE
-    const int result = ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
-    if (result == 0 || errno != EINVAL) return result;
-#endif
-    // A file system without RENAME_NOREPLACE: look first.
-    struct stat info {};
-    if (::lstat(to.c_str(), &info) == 0) {
-        errno = EEXIST;
-        return -1;
-    }
-    return ::rename(from.c_str(), to.c_str());
-}
-
-// Replaces `to` in one step, as the host's rename does: a reader sees the old file or the new one.
-int HostReplace(const std::string& from, const std::string& to) {
-    if (TakeInjectedFailure()) return -1;
-    return ::rename(from.c_str(), to.c_str());
-}
-
-bool HostExists(const std::string& path) {
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0;
-}
-
-bool HostIsDirectory(int handle) {
-    struct stat info {};
-    return ::fstat(handle, &info) == 0 && S_ISDIR(info.st_mode);
-}
+int pendingError = 0;  // kept for IOResult while checking is off
 
 // ---- Names and error codes ------------------------------------------------------------------------
 
@@ -152,6 +59,8 @@ int DosCode(int hostError, Direction direction, const std::string& hostPath = ""
         case EACCES:
         case EPERM:
         case EISDIR:
+        case ENODEV:  // a device, a FIFO or a socket, which only regular files may stand for
+        case ENXIO:   // a FIFO without a reader, a device without its hardware
         case EBUSY:
         case ETXTBSY:
         case EEXIST: return error::FileAccessDenied;
@@ -190,7 +99,7 @@ int RequireOpen(const FileBase& f) { return IsOpen(f) ? 0 : error::FileNotOpen; 
 int CloseHandle(FileBase& f) {
     const Direction direction = f.mode == FileMode::Output ? Direction::Writing : Direction::Reading;
     const int result = HostClose(f.handle);
-    f.handle = -1;
+    f.handle = f.replacement.fd = -1;
     f.mode = FileMode::Closed;
     return result == 0 ? 0 : DosCode(errno, direction);
 }
@@ -205,36 +114,45 @@ int CloseFile(FileBase& f) {
 void DropHandle(FileBase& f) {
     if (!IsOpen(f)) return;
     ::close(f.handle);
-    f.handle = -1;
+    f.handle = f.replacement.fd = -1;
     f.mode = FileMode::Closed;
 }
 
+// A variable bound anew lets a replacement it was writing go, temporary file and all.
 void BindName(FileBase& f, const std::string& name) {
     DropHandle(f);
+    DiscardHostReplacement(f.replacement);
     f.name = name;
     f.mode = FileMode::Closed;
 }
 
+using HostOpener = int (*)(const std::string& path, int& fd);
+
+int OpenToRead(const std::string& path, int& fd) { return HostOpenToRead(path, fd); }
+
 // Opens the file named by `f` (closing it first if it is open, as DOS run-times do).
-int OpenFile(FileBase& f, int flags, FileMode mode) {
+int OpenFile(FileBase& f, HostOpener open, FileMode mode) {
     if (f.mode == FileMode::NotAssigned) return error::FileNotAssigned;
     DropHandle(f);
     const Direction direction = mode == FileMode::Input ? Direction::Reading : Direction::Writing;
     const std::string path = HostPath(f.name);
-    const int handle = HostOpen(path, flags);
-    if (handle < 0) return DosCode(errno, direction, path);
-    if (HostIsDirectory(handle)) {  // the host opens a folder for reading; DOS refuses it
-        ::close(handle);
-        return error::FileAccessDenied;
-    }
+    int handle = -1;
+    if (const int failure = open(path, handle)) return DosCode(failure, direction, path);
     f.handle = handle;
     f.mode = mode;
     return 0;
 }
 
-constexpr int ReadFlags = O_RDONLY;
-constexpr int CreateFlags = O_WRONLY | O_CREAT | O_TRUNC;
-constexpr int AppendFlags = O_WRONLY | O_APPEND;
+// Opens a new temporary file to replace the file named by `f`.
+int OpenReplacement(FileBase& f, FileMode mode) {
+    if (f.mode == FileMode::NotAssigned) return error::FileNotAssigned;
+    DropHandle(f);
+    const std::string path = HostPath(f.name);
+    if (const int failure = BeginHostReplacement(path, f.replacement)) return DosCode(failure, Direction::Writing, path);
+    f.handle = f.replacement.fd;
+    f.mode = mode;
+    return 0;
+}
 
 // Reads up to `bytes`, stopping early only at the end of the file. Returns 0 or the DOS code.
 int ReadFully(int handle, void* buffer, uint64_t bytes, uint64_t& got) {
@@ -252,23 +170,18 @@ int ReadFully(int handle, void* buffer, uint64_t bytes, uint64_t& got) {
 
 // Writes all of `bytes`; `written` tells how far it got before a failure.
 int WriteFully(int handle, const void* buffer, uint64_t bytes, uint64_t& written) {
-    written = 0;
-    const auto* at = static_cast<const char*>(buffer);
-    while (written < bytes) {
-        const ssize_t n = HostWrite(handle, at + written, bytes - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return DosCode(n < 0 ? errno : ENOSPC, Direction::Writing);
-        written += static_cast<uint64_t>(n);
-    }
-    return 0;
+    const int failure = HostWriteAll(handle, buffer, bytes, written);
+    return failure == 0 ? 0 : DosCode(failure, Direction::Writing);
 }
 
 // ---- Untyped files --------------------------------------------------------------------------------
 
-int OpenUntyped(File& f, uint32_t recordSize, int flags, FileMode mode) {
+// `open` is OpenFile or OpenReplacement with what they take.
+template <typename Open>
+int OpenUntyped(File& f, uint32_t recordSize, Open open) {
     if (f.mode == FileMode::NotAssigned) return error::FileNotAssigned;
     if (recordSize == 0) return error::InvalidFileAccessCode;  // positions would divide by it
-    const int code = OpenFile(f, flags, mode);
+    const int code = open();
     if (code == 0) f.recordSize = recordSize;
     return code;
 }
@@ -345,10 +258,11 @@ int TruncateHere(File& f) {
 constexpr size_t ShortStringLength = 255;
 constexpr size_t TextChunk = 4096;
 
-int OpenText(TextFile& t, int flags, FileMode mode) {
+template <typename Open>
+int OpenText(TextFile& t, Open open) {
     t.readBuffer.clear();
     t.readPosition = 0;
-    return OpenFile(t, flags, mode);
+    return open();
 }
 
 // Makes sure a byte waits in the read buffer unless the file has ended (`atEnd`).
@@ -409,6 +323,29 @@ int CloseText(TextFile& t) {
     return CloseFile(t);
 }
 
+// ---- Replacing a file whole ----------------------------------------------------------------------
+
+int CommitFile(FileBase& f) {
+    if (f.replacement.temporary.empty()) return error::FileNotOpen;  // no replacement was begun
+    if (IsOpen(f)) {
+        f.replacement.fd = f.handle;  // the commit closes it
+        f.handle = -1;
+        f.mode = FileMode::Closed;
+    }
+    const std::string target = f.replacement.target;
+    const int failure = CommitHostReplacement(f.replacement);
+    return failure == 0 ? 0 : DosCode(failure, Direction::Writing, target);
+}
+
+void DiscardFile(FileBase& f) {
+    if (IsOpen(f)) {
+        f.replacement.fd = f.handle;
+        f.handle = -1;
+        f.mode = FileMode::Closed;
+    }
+    DiscardHostReplacement(f.replacement);
+}
+
 // ---- By name --------------------------------------------------------------------------------------
 
 int EraseFile(FileBase& f) {
@@ -417,11 +354,16 @@ int EraseFile(FileBase& f) {
     return HostUnlink(path) == 0 ? 0 : DosCode(errno, Direction::Writing, path);
 }
 
-int RenameFile(FileBase& f, const std::string& newName, int (*hostRename)(const std::string&, const std::string&)) {
+bool HostExists(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+int RenameFile(FileBase& f, const std::string& newName) {
     if (f.mode == FileMode::NotAssigned) return error::FileNotAssigned;
     const std::string from = HostPath(f.name);
     const std::string to = HostPath(newName);
-    if (hostRename(from, to) != 0) {
+    if (HostRenameNoReplace(from, to) != 0) {
         const int failure = errno;
         // A missing file or folder may be on either side.
         return DosCode(failure, Direction::Writing, failure == ENOENT && HostExists(from) ? to : from);
@@ -440,11 +382,11 @@ int RenameFile(FileBase& f, const std::string& newName, int (*hostRename)(const 
 void Assign(File& f, const std::string& name) { BindName(f, name); }
 
 TANDREL_FILE_OPERATION void Reset(File& f, uint32_t recordSize) {
-    Run(__builtin_return_address(0), [&] { return OpenUntyped(f, recordSize, ReadFlags, FileMode::Input); });
+    Run(__builtin_return_address(0), [&] { return OpenUntyped(f, recordSize, [&] { return OpenFile(f, OpenToRead, FileMode::Input); }); });
 }
 
 TANDREL_FILE_OPERATION void Rewrite(File& f, uint32_t recordSize) {
-    Run(__builtin_return_address(0), [&] { return OpenUntyped(f, recordSize, CreateFlags, FileMode::Output); });
+    Run(__builtin_return_address(0), [&] { return OpenUntyped(f, recordSize, [&] { return OpenFile(f, HostOpenToRewrite, FileMode::Output); }); });
 }
 
 TANDREL_FILE_OPERATION void BlockRead(File& f, void* buffer, uint32_t count, uint32_t* done) {
@@ -495,15 +437,15 @@ void Assign(TextFile& t, const std::string& name) {
 }
 
 TANDREL_FILE_OPERATION void Reset(TextFile& t) {
-    Run(__builtin_return_address(0), [&] { return OpenText(t, ReadFlags, FileMode::Input); });
+    Run(__builtin_return_address(0), [&] { return OpenText(t, [&] { return OpenFile(t, OpenToRead, FileMode::Input); }); });
 }
 
 TANDREL_FILE_OPERATION void Rewrite(TextFile& t) {
-    Run(__builtin_return_address(0), [&] { return OpenText(t, CreateFlags, FileMode::Output); });
+    Run(__builtin_return_address(0), [&] { return OpenText(t, [&] { return OpenFile(t, HostOpenToRewrite, FileMode::Output); }); });
 }
 
 TANDREL_FILE_OPERATION void Append(TextFile& t) {
-    Run(__builtin_return_address(0), [&] { return OpenText(t, AppendFlags, FileMode::Output); });
+    Run(__builtin_return_address(0), [&] { return OpenText(t, [&] { return OpenFile(t, HostOpenToAppend, FileMode::Output); }); });
 }
 
 TANDREL_FILE_OPERATION void ReadLn(TextFile& t, std::string& line) {
@@ -534,11 +476,35 @@ TANDREL_FILE_OPERATION void Erase(FileBase& f) {
 }
 
 TANDREL_FILE_OPERATION void Rename(FileBase& f, const std::string& newName) {
-    Run(__builtin_return_address(0), [&] { return RenameFile(f, newName, HostRename); });
+    Run(__builtin_return_address(0), [&] { return RenameFile(f, newName); });
 }
 
-TANDREL_FILE_OPERATION void ReplaceFile(FileBase& f, const std::string& target) {
-    Run(__builtin_return_address(0), [&] { return RenameFile(f, target, HostReplace); });
+TANDREL_FILE_OPERATION void RewriteReplacing(File& f, uint32_t recordSize) {
+    Run(__builtin_return_address(0), [&] { return OpenUntyped(f, recordSize, [&] { return OpenReplacement(f, FileMode::Output); }); });
+}
+
+TANDREL_FILE_OPERATION void RewriteReplacing(TextFile& t) {
+    Run(__builtin_return_address(0), [&] { return OpenText(t, [&] { return OpenReplacement(t, FileMode::Output); }); });
+}
+
+TANDREL_FILE_OPERATION void CommitReplacement(FileBase& f) {
+    Run(__builtin_return_address(0), [&] { return CommitFile(f); });
+}
+
+void DiscardReplacement(FileBase& f) { DiscardFile(f); }
+
+int WriteReplacing(File& f, const std::string& name, uint32_t recordSize, const std::function<void()>& write) {
+    const bool checks = ioChecks;
+    ioChecks = false;
+    pendingError = 0;  // an earlier unchecked failure must not be taken for this one's
+    Assign(f, name);
+    RewriteReplacing(f, recordSize);
+    write();
+    CommitReplacement(f);
+    const int code = IOResult();
+    if (code != 0) DiscardReplacement(f);
+    ioChecks = checks;
+    return code;
 }
 
 #undef TANDREL_FILE_OPERATION
@@ -553,20 +519,11 @@ int IOResult() {
     return code;
 }
 
-void FailNextFileOperation(int errnoValue) { FailFileOperation(1, errnoValue); }
-
-void FailFileOperation(uint32_t n, int errnoValue) {
-    injectedErrno = n == 0 ? 0 : errnoValue;
-    callsBeforeFailure = n == 0 ? 0 : n - 1;
-}
-
-bool FileFailurePending() { return injectedErrno != 0; }
-
 void ResetFileState() {
     ioChecks = true;
     pendingError = 0;
-    injectedErrno = 0;
-    callsBeforeFailure = 0;
+    FailFileOperation(0, 0);
+    PredictableTemporaryNames(0);
 }
 
 }  // namespace rtl

@@ -6,20 +6,30 @@
 // folders as a slash does. Every operation goes to the host at once (nothing is held back in memory),
 // so what a program wrote is in the file even when a run-time error ends it before Close.
 //
+// Every file is opened by the rule of platform/rtl/host_io.h: Reset, Append and Rewrite take regular
+// files only and never wait (a folder, a device, a FIFO or a socket is access denied, 5), and Append and
+// Rewrite refuse a read-only file (5) whoever runs the program. A file that must never be seen half
+// written is written through RewriteReplacing and put in place by CommitReplacement; WriteReplacing
+// does all of it around the caller's writes.
+//
 // Errors. A failing operation raises the run-time error with the DOS code while I/O checking is on
 // (the default). With checking off the code is kept for IOResult, and every further file operation
 // does nothing until IOResult has been read. Codes: 2 file not found, 3 path not found (the folder is
-// missing), 4 too many open files, 5 access denied (also: a directory, an existing target of Rename),
-// 12 a record size of 0, 100 a read error or an untyped read past the end, 101 a write error (a full
-// disk), 102 a file never assigned, 103 a file not open, 104 reading a file opened for writing, 105
-// writing a file opened for reading, 150 a write-protected (read-only) file system.
+// missing), 4 too many open files, 5 access denied (also: no regular file, a read-only file to write,
+// an existing target of Rename), 12 a record size of 0, 100 a read error or an untyped read past the
+// end, 101 a write error (a full disk), 102 a file never assigned, 103 a file not open, 104 reading a
+// file opened for writing, 105 writing a file opened for reading, 150 a write-protected (read-only)
+// file system.
 //
-// Owns the I/O checking switch, the pending error code and the injected failure of tests. Calls the
-// exit module (run-time errors), the code page module (names) and the host's POSIX file calls.
+// Owns the I/O checking switch and the pending error code. Calls the exit module (run-time errors),
+// the code page module (names) and the host's calls of platform/rtl/host_io.h.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+
+#include "platform/rtl/host_io.h"
 
 namespace rtl {
 
@@ -32,6 +42,7 @@ struct FileBase {
     // Set by Assign, Reset, Rewrite, Append and Close.
     FileMode mode = FileMode::NotAssigned;
     int handle = -1;   // the host's file descriptor while open
+    HostReplacement replacement;  // while written by RewriteReplacing: the temporary file and its target
 };
 
 // An untyped file of records of `recordSize` bytes.
@@ -94,9 +105,29 @@ void Close(TextFile& t);
 // Deletes the named file.
 void Erase(FileBase& f);
 void Rename(FileBase& f, const std::string& newName);  // the file variable takes the new name
-// Renames the file onto `target`, replacing an existing target in one step: no moment without one of
-// the two files (what DOS's delete-then-rename cannot give). For rewriting a file safely.
-void ReplaceFile(FileBase& f, const std::string& target);
+
+// --- Replacing a file whole -----------------------------------------------------------------------
+
+// Opens for writing a new temporary file that is to replace the file `f` is assigned to: what is
+// written goes there, and the assigned file stays as it was until CommitReplacement. A link at the
+// name is followed: the file it names is the one replaced, in its own folder. Refused with 5 (access
+// denied) before anything is made when the assigned name is a folder, a device, a FIFO, a socket or a
+// read-only file.
+void RewriteReplacing(File& f, uint32_t recordSize = 128);
+void RewriteReplacing(TextFile& t);
+// Closes the temporary file (if Close has not) and renames it over the assigned file in one step: a
+// reader sees the old file or the new one, never a part. A failure removes the temporary file.
+void CommitReplacement(FileBase& f);
+// Closes and removes the temporary file of a replacement that failed, whatever became of it. Raises
+// nothing and leaves a pending error as it is.
+void DiscardReplacement(FileBase& f);
+
+// Writes the file `name` whole: `write` makes its writes to `f`, which is open on a new temporary
+// file (RewriteReplacing with `recordSize`), and the file replaces `name` only when all of them and
+// the close went through. I/O checking is off meanwhile, so a failing operation skips the ones after
+// it. Gives 0, or the DOS code of the first failure, after which `name` is as it was and no temporary
+// file is left; the caller raises it (RunError) once it has let go of what it holds.
+int WriteReplacing(File& f, const std::string& name, uint32_t recordSize, const std::function<void()>& write);
 
 // --- Error checking -------------------------------------------------------------------------------
 
@@ -109,18 +140,9 @@ bool IOChecks();
 int IOResult();
 
 // --- For tests ------------------------------------------------------------------------------------
+// FailFileOperation and the others of platform/rtl/host_io.h make the host's calls fail.
 
-// Makes the next call to the host (open, read, write, seek, close, delete, rename, truncate) fail with
-// `errnoValue`, as a full disk (ENOSPC) or a failing drive (EIO) would.
-void FailNextFileOperation(int errnoValue);
-// Makes the n-th call to the host from now fail (1: the next one, as FailNextFileOperation), so that a
-// test can fail every step of an operation in turn without knowing the steps. 0 cancels.
-void FailFileOperation(uint32_t n, int errnoValue);
-// Whether an injected failure is still waiting for its call: the operation under test made fewer
-// calls than the n given.
-bool FileFailurePending();
-
-// Checking on, no pending error, no injected failure.
+// Checking on, no pending error, no injected failure, random temporary names.
 void ResetFileState();
 
 }  // namespace rtl

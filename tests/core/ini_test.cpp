@@ -36,6 +36,14 @@ std::string Read(const std::string& key) {
     return value;
 }
 
+// Whether the working folder holds the configuration file alone (no temporary file stayed).
+bool OnlyTheConfigurationIn(const std::filesystem::path& folder) {
+    size_t entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (++entries > 1 || entry.path().filename() != "tandrel.ini") return false;
+    return true;
+}
+
 // A table's next case runs as a program of its own: the reader and the run-time's end as at start.
 void StartAgain() {
     ResetIni();
@@ -168,7 +176,7 @@ TEST_F(Ini, AMissingFileIsCreatedEmptyAndClosedWithTheHeaderOnly) {
     EXPECT_EQ(ReadFile("tandrel.ini"), "");
     IniCloseSection();
     EXPECT_EQ(ReadFile("tandrel.ini"), "[TandInfo]\r\n");
-    EXPECT_FALSE(FileExists("tandrel.in"));
+    EXPECT_TRUE(OnlyTheConfigurationIn(Folder()));
 }
 
 TEST_F(Ini, ABlankLineIsAppendedOnceAndRepeatedStartsChangeNothing) {
@@ -345,7 +353,7 @@ TEST_F(Ini, ABodyOfTwentyTwoLinesLoadsAndOneMoreEndsTheProgramUntouched) {
     EXPECT_EQ(end.exitCode, 255);
     EXPECT_EQ(Console(), OverflowLine);
     EXPECT_EQ(ReadFile("tandrel.ini"), Lines(file));
-    EXPECT_FALSE(FileExists("tandrel.in"));
+    EXPECT_TRUE(OnlyTheConfigurationIn(Folder()));
     // Nothing of the refused section stays open.
     EXPECT_EQ(Run([] { Read("K0"); }).exitCode, 255);
     EXPECT_EQ(Console(), NotOpenLine);
@@ -452,7 +460,7 @@ TEST_F(Ini, AFailingRewriteStepLeavesTheOldFileWholeAndNoTemporaryFile) {
         EXPECT_NE(end.errorAddr, 0u) << c.name;
         EXPECT_EQ(Console().rfind("Runtime error " + std::to_string(c.code) + " at $", 0), 0u) << c.name;
         EXPECT_EQ(ReadFile("tandrel.ini"), ConfiguredFile) << c.name;
-        EXPECT_FALSE(FileExists("tandrel.in")) << c.name;
+        EXPECT_TRUE(OnlyTheConfigurationIn(Folder())) << c.name;
     }
     // The six writes counted above are all the rewrite makes: a failure meant for a seventh never comes.
     StartAgain();
@@ -464,24 +472,20 @@ TEST_F(Ini, AFailingRewriteStepLeavesTheOldFileWholeAndNoTemporaryFile) {
               Lines({"; settings", "[TandInfo]", "OutWaitState=99", "", "[Other]", "B=2"}));
 }
 
-TEST_F(Ini, AFullDiskUnderTheTemporaryFileIsAWriteError) {
-    WriteFile("tandrel.ini", ConfiguredFile);
-    std::filesystem::create_symlink("/dev/full", "tandrel.in");
-    IniOpenSection("TandInfo");
-    const test::ProgramEnd end = Run([] { IniCloseSection(); });
-    EXPECT_EQ(end.exitCode, 101);
-    EXPECT_EQ(ReadFile("tandrel.ini"), ConfiguredFile);
-    EXPECT_FALSE(std::filesystem::is_symlink("tandrel.in"));
-}
-
-TEST_F(Ini, AFolderInTheTemporaryFilesPlaceIsRefusedAndKept) {
-    WriteFile("tandrel.ini", ConfiguredFile);
-    std::filesystem::create_directory("tandrel.in");
-    IniOpenSection("TandInfo");
-    const test::ProgramEnd end = Run([] { IniCloseSection(); });
-    EXPECT_EQ(end.exitCode, 5);
-    EXPECT_EQ(ReadFile("tandrel.ini"), ConfiguredFile);
-    EXPECT_TRUE(std::filesystem::is_directory("tandrel.in"));
+// The temporary name of the DOS rewrite ("tandrel.in") is no longer used: what stands there is kept.
+TEST_F(Ini, WhatStandsAtTheOldTemporaryNameIsLeftAlone) {
+    for (const bool link : {true, false}) {
+        StartAgain();
+        std::filesystem::remove_all("tandrel.in");
+        WriteFile("tandrel.ini", ConfiguredFile);
+        if (link) std::filesystem::create_symlink("/dev/full", "tandrel.in");
+        else std::filesystem::create_directory("tandrel.in");
+        IniOpenSection("TandInfo");
+        IniWriteString("OutWaitState", "41");
+        ASSERT_FALSE(Run([] { IniCloseSection(); }).ended) << (link ? "link" : "folder");
+        EXPECT_NE(ReadFile("tandrel.ini").find("OutWaitState=41"), std::string::npos);
+        EXPECT_TRUE(link ? std::filesystem::is_symlink("tandrel.in") : std::filesystem::is_directory("tandrel.in"));
+    }
 }
 
 // The body runs to the end of the data, so that loading reads twice.
@@ -514,7 +518,7 @@ TEST_F(Ini, FailuresWhileOpeningAreRunTimeErrors) {
         if (c.fileExists) {
             EXPECT_EQ(ReadFile("tandrel.ini"), SectionLastFile) << c.name;
         }
-        EXPECT_FALSE(FileExists("tandrel.in")) << c.name;
+        EXPECT_TRUE(OnlyTheConfigurationIn(Folder())) << c.name;
         SetIniFileStepHook(nullptr);
         EXPECT_EQ(Run([] { Read("OutWaitState"); }).exitCode, 255) << c.name << ": left open";
         Console();

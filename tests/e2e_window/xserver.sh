@@ -1,8 +1,11 @@
 # Sourced by the window tests: an Xvfb server of the test's own, and the program's window found on it.
 #
 #   wait_for SECONDS COMMAND...  runs COMMAND every 0.1 s until it succeeds; fails after SECONDS
-#   start_xvfb                   starts Xvfb on a free display: sets xvfb_pid, exports DISPLAY
-#   stop_xvfb                    ends that server (for the sourcing script's cleanup)
+#   start_xvfb [WxH]             starts Xvfb on a free display (1920x1080 unless told): sets xvfb_pid,
+#                                exports DISPLAY
+#   stop_xvfb                    ends that server and its window manager (for the sourcing script's
+#                                cleanup)
+#   start_wm                     starts openbox on that server and waits until it manages windows
 #   find_window NAME ERRORS      waits until the window whose title begins with NAME is shown; sets wid,
 #                                WIDTH, HEIGHT and scale (the window must be 640 x 480 at a whole scale
 #                                of at least 2); ERRORS is the program's stderr, which says when it fell
@@ -13,6 +16,7 @@
 # The sourcing script defines fail MESSAGE (report and exit 1) and runs from its work folder.
 
 xvfb_pid=""
+wm_pid=""
 
 wait_for() {
     local seconds=$1
@@ -26,7 +30,7 @@ wait_for() {
 
 start_xvfb() {
     exec 3> display.txt
-    Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp > xvfb.log 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${1:-1920x1080}x24" -nolisten tcp > xvfb.log 2>&1 &
     xvfb_pid=$!
     exec 3>&-
     wait_for 10 test -s display.txt || fail "Xvfb did not start"
@@ -34,8 +38,19 @@ start_xvfb() {
 }
 
 stop_xvfb() {
+    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
+    wm_pid=""
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
     xvfb_pid=""
+}
+
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+
+start_wm() {
+    command -v openbox >/dev/null || fail "openbox is missing (build.sh installs it)"
+    openbox --sm-disable > openbox.log 2>&1 &
+    wm_pid=$!
+    wait_for 10 wm_running || fail "openbox did not start"
 }
 
 window_name=""

@@ -152,9 +152,9 @@ TEST_F(TextTest, TextDrawsInTheCurrentColourWhateverTheWriteMode) {
 
 TEST_F(TextTest, RefusedStylesChangeNothingAndSizesAreHeldToOneToTen) {
     SetTextStyle(DefaultFont, VertDir, 4);
-    SetTextStyle(1, HorizDir, 2);
+    SetTextStyle(TriplexFont, HorizDir, 2);  // no driver path, and no font file here or beside the tests
     EXPECT_EQ(GraphResult(), grFontNotFound);
-    SetTextStyle(11, HorizDir, 2);
+    SetTextStyle(21, HorizDir, 2);
     EXPECT_EQ(GraphResult(), grInvalidFontNum);
     SetTextStyle(DefaultFont, 2, 2);
     EXPECT_EQ(GraphResult(), grError);

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 
 #include "platform/host/host_files.h"
 #include "temp_path.h"
@@ -38,6 +39,8 @@ protected:
 TEST_F(HostFilesTest, WhatCannotBeReadWholeIsRefusedWithItsReason) {
     const std::string big = Make("big.txt", std::string(2000, 'x'));
     const std::string fits = Make("fits.txt", std::string(1000, 'y'));
+    const std::string fifo = Path("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     struct Case {
         std::string path;
         size_t largest;
@@ -45,7 +48,8 @@ TEST_F(HostFilesTest, WhatCannotBeReadWholeIsRefusedWithItsReason) {
     } cases[] = {
         {folder_, 1000, folder_ + ": is a folder, not a file"},
         {big, 1000, big + ": larger than 0 MB, not read"},
-        {"/dev/zero", size_t{1} << 20, "/dev/zero: larger than 1 MB, not read"},  // never ends
+        {"/dev/zero", size_t{1} << 20, "/dev/zero: is a device, a FIFO or a socket, not a file"},  // never ends
+        {fifo, 1000, fifo + ": is a device, a FIFO or a socket, not a file"},  // no writer: would wait
         {Path("missing.txt"), 1000, Path("missing.txt") + ": No such file or directory"},
     };
     for (const Case& c : cases) {
@@ -58,6 +62,17 @@ TEST_F(HostFilesTest, WhatCannotBeReadWholeIsRefusedWithItsReason) {
     ASSERT_TRUE(host::ReadWholeFile(fits, bytes, error, 1000)) << error;
     EXPECT_EQ(bytes, std::string(1000, 'y'));
     EXPECT_EQ(host::LargestReadFile, size_t{64} << 20);
+}
+
+// An input script may come through a pipe from the program that drives it.
+TEST_F(HostFilesTest, AReaderThatTakesPipesReadsOneToItsEnd) {
+    const std::string fifo = Path("script");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&] { std::ofstream(fifo) << "press right\n"; });
+    std::string bytes, error;
+    EXPECT_TRUE(host::ReadWholeFile(fifo, bytes, error, 1000, rtl::ReadFrom::FileOrPipe)) << error;
+    writer.join();
+    EXPECT_EQ(bytes, "press right\n");
 }
 
 TEST_F(HostFilesTest, AReplacementTakesTheOldFilesPlaceAndMode) {

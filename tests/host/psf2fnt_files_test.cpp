@@ -71,7 +71,7 @@ TEST_F(Psf2FntFilesTest, ASourceThatCannotBeReadEndsTheToolWith255AndLeavesTheOu
     } cases[] = {
         {Path("folder.psf"), Path("folder.psf") + ": is a folder, not a file"},
         {big, big + ": larger than 64 MB, not read"},
-        {"/dev/zero", "/dev/zero: larger than 64 MB, not read"},
+        {"/dev/zero", "/dev/zero: is a device, a FIFO or a socket, not a file"},  // it would never end
         {Path("missing.psf"), Path("missing.psf") + ": No such file or directory"},
     };
     for (const Case& c : cases) {

@@ -3,18 +3,10 @@
 // until the picture takes fewer calls than n. After each, the earlier file is whole or the new one
 // complete, the failure is reported with the path, and no temporary or claimed file is left behind.
 //
-// The pictures are written by POSIX calls, not by the run-time's files, so the failure is injected
-// here: this test program's own definitions of the calls stand in front of the C library's and fail
-// the n-th one while a count is armed.
+// The n-th call is failed as for every file the run-time writes (rtl::FailFileOperation).
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -23,66 +15,9 @@
 
 #include "platform/host/png.h"
 #include "platform/host/screenshot.h"
+#include "platform/rtl/host_io.h"
 #include "support/test_machine.h"
 #include "tests/host/temp_path.h"
-
-namespace {
-
-// Calls still to pass before the failing one; 0: nothing armed.
-unsigned callsToFailure = 0;
-
-// True when this call is the one to fail (errno set).
-bool FailsNow() {
-    if (callsToFailure == 0) return false;
-    if (--callsToFailure > 0) return false;
-    errno = EIO;
-    return true;
-}
-
-template <typename Function>
-Function Real(const char* name) {
-    return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
-}
-
-}  // namespace
-
-extern "C" {
-
-int mkostemp(char* pattern, int flags) {
-    static const auto real = Real<int (*)(char*, int)>("mkostemp");
-    if (FailsNow()) return -1;
-    return real(pattern, flags);
-}
-
-int fchmod(int fd, mode_t mode) noexcept {
-    static const auto real = Real<int (*)(int, mode_t)>("fchmod");
-    if (FailsNow()) return -1;
-    return real(fd, mode);
-}
-
-ssize_t write(int fd, const void* data, size_t size) {
-    static const auto real = Real<ssize_t (*)(int, const void*, size_t)>("write");
-    if (FailsNow()) return -1;
-    return real(fd, data, size);
-}
-
-// A failing close still lets the descriptor go, as the host's does.
-int close(int fd) {
-    static const auto real = Real<int (*)(int)>("close");
-    const bool fail = FailsNow();
-    const int result = real(fd);
-    if (!fail) return result;
-    errno = EIO;
-    return -1;
-}
-
-int rename(const char* from, const char* to) noexcept {
-    static const auto real = Real<int (*)(const char*, const char*)>("rename");
-    if (FailsNow()) return -1;
-    return real(from, to);
-}
-
-}  // extern "C"
 
 namespace {
 
@@ -96,7 +31,7 @@ protected:
         fs::create_directories(folder_);
     }
     void TearDown() override {
-        callsToFailure = 0;
+        rtl::FailFileOperation(0, 0);
         fs::remove_all(folder_);
         MachineTest::TearDown();
     }
@@ -124,10 +59,10 @@ TEST_F(PictureFault, APictureKeepsTheEarlierFileOrReplacesItWhole) {
     for (;; ++n) {
         std::ofstream(path, std::ios::binary | std::ios::trunc) << earlier;
         error.clear();
-        callsToFailure = n;
+        rtl::FailFileOperation(n, EIO);
         const bool written = host::WriteDisplayPng(path, error);
-        const bool reached = callsToFailure == 0;
-        callsToFailure = 0;
+        const bool reached = !rtl::FileFailurePending();
+        rtl::FailFileOperation(0, 0);
         const std::string step = "call " + std::to_string(n);
         if (!reached) {
             EXPECT_TRUE(written) << step << ": " << error;
@@ -153,10 +88,10 @@ TEST_F(PictureFault, AScreenshotIsWrittenWholeOrLeavesNoFile) {
         std::ofstream(folder_ + "/tandrel-0001.png") << "an earlier screenshot";
         std::string path;
         error.clear();
-        callsToFailure = n;
+        rtl::FailFileOperation(n, EIO);
         const bool written = host::WriteScreenshot(folder_, path, error);
-        const bool reached = callsToFailure == 0;
-        callsToFailure = 0;
+        const bool reached = !rtl::FileFailurePending();
+        rtl::FailFileOperation(0, 0);
         const std::string step = "call " + std::to_string(n);
         EXPECT_EQ(Contents(folder_ + "/tandrel-0001.png"), "an earlier screenshot") << step;
         if (written) {

@@ -88,15 +88,33 @@ TEST(DisplayPace, UnpacedWritesNeverWait) {
 
 // --- Placing the display in the window ----------------------------------------------------------
 
-TEST(WindowScaling, TheDefaultIsTheLargestWholeScaleThatFitsAtLeastTwiceFor640x480) {
+// The window with its frame (here 4 px borders, a 24 px title bar) inside the work area, centred: the
+// largest whole scale that fits, else scaled down with the aspect kept.
+TEST(WindowScaling, TheDefaultWindowFitsTheWorkAreaWithItsFrame) {
     struct Case {
-        int width, height, desktopWidth, desktopHeight, scale;
+        int width, height;
+        host::DesktopRect area, place;
     };
-    for (const Case& c : {Case{640, 480, 1920, 1080, 2}, Case{640, 480, 3840, 2160, 4}, Case{640, 480, 1024, 768, 2},
-                          Case{320, 200, 1920, 1080, 5}, Case{1024, 768, 1920, 1080, 1}, Case{2048, 1536, 1920, 1080, 1},
-                          Case{800, 600, 2560, 1440, 2}})
-        EXPECT_EQ(host::DefaultWindowScale(c.width, c.height, c.desktopWidth, c.desktopHeight), c.scale)
-            << c.width << "x" << c.height << " on " << c.desktopWidth << "x" << c.desktopHeight;
+    const host::WindowFrame frame{4, 4, 24, 4};
+    for (const Case& c : {
+             Case{640, 480, {0, 0, 1920, 1080}, {320, 70, 1280, 960}},
+             Case{640, 480, {0, 0, 1366, 768}, {363, 154, 640, 480}},       // 2x (960 + 28) does not fit 768
+             Case{640, 480, {0, 0, 800, 600}, {80, 70, 640, 480}},
+             Case{640, 480, {0, 0, 3840, 2160}, {640, 130, 2560, 1920}},
+             Case{320, 200, {0, 0, 1920, 1080}, {160, 50, 1600, 1000}},
+             Case{1600, 1200, {0, 0, 1920, 1200}, {179, 24, 1562, 1172}},    // larger: scaled down, 4:3 kept
+             Case{2048, 1536, {0, 0, 1920, 1200}, {179, 24, 1562, 1172}},
+             Case{640, 480, {100, 30, 1820, 1050}, {370, 85, 1280, 960}},    // a panel on top and at the left
+         }) {
+        const host::DesktopRect p = host::DefaultWindowPlace(c.width, c.height, c.area, frame);
+        EXPECT_EQ((std::vector<int>{p.x, p.y, p.width, p.height}),
+                  (std::vector<int>{c.place.x, c.place.y, c.place.width, c.place.height}))
+            << c.width << "x" << c.height << " in " << c.area.width << "x" << c.area.height;
+        EXPECT_GE(p.x - frame.left, c.area.x);
+        EXPECT_GE(p.y - frame.top, c.area.y);
+        EXPECT_LE(p.x + p.width + frame.right, c.area.x + c.area.width);
+        EXPECT_LE(p.y + p.height + frame.bottom, c.area.y + c.area.height);
+    }
 }
 
 TEST(WindowScaling, TheDisplayKeepsItsAspectWithBlackBars) {
@@ -126,7 +144,7 @@ TEST(WindowScaling, ModesOfNonSquarePixelsAreShownAtFourByThree) {
     }
     // 320 x 200 on a 1920 x 1080 desktop: scale 4 across (1280), the stretch down to 960.
     const int shown = host::ShownHeight(320, 200, true);
-    EXPECT_EQ(host::DefaultWindowScale(320, shown, 1920, 1080), 4);
+    EXPECT_EQ(host::DefaultWindowPlace(320, shown, {0, 0, 1920, 1080}, {}).width, 1280);
     const host::DisplayRect r = host::FitDisplay(1280, 1000, 320, shown);
     EXPECT_EQ((std::vector<int>{r.x, r.y, r.width, r.height, r.scale}), (std::vector<int>{0, 20, 1280, 960, 4}));
 }

@@ -1,4 +1,7 @@
 // Untyped and text files: records, lines, names, and the DOS error codes of their failures.
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -215,6 +218,23 @@ const ErrorCase ErrorCases[] = {
      rtl::error::FileNotFound},
     {"a folder as a file", [] { OpenForReading("folder"); }, rtl::error::FileAccessDenied},
     {"writing a folder", [] { OpenForWriting("folder"); }, rtl::error::FileAccessDenied},
+    {"a device read", [] { OpenForReading("/dev/zero"); }, rtl::error::FileAccessDenied},
+    {"a device written", [] { OpenForWriting("/dev/full"); }, rtl::error::FileAccessDenied},
+    {"a FIFO read, no writer", [] { OpenForReading("fifo"); }, rtl::error::FileAccessDenied},
+    {"a FIFO written, no reader", [] { OpenForWriting("fifo"); }, rtl::error::FileAccessDenied},
+    {"appending to a FIFO", [] { text = rtl::TextFile{}; rtl::Assign(text, "fifo"); rtl::Append(text); },
+     rtl::error::FileAccessDenied},
+    {"a read-only file written", [] { OpenForWriting("readonly.dat"); }, rtl::error::FileAccessDenied},
+    {"appending to a read-only file",
+     [] { text = rtl::TextFile{}; rtl::Assign(text, "readonly.dat"); rtl::Append(text); }, rtl::error::FileAccessDenied},
+    {"replacing a read-only file",
+     [] { untyped = rtl::File{}; rtl::Assign(untyped, "readonly.dat"); rtl::RewriteReplacing(untyped, 1); },
+     rtl::error::FileAccessDenied},
+    {"replacing a folder", [] { untyped = rtl::File{}; rtl::Assign(untyped, "folder"); rtl::RewriteReplacing(untyped, 1); },
+     rtl::error::FileAccessDenied},
+    {"committing what was never begun",
+     [] { untyped = rtl::File{}; rtl::Assign(untyped, "present.dat"); rtl::CommitReplacement(untyped); },
+     rtl::error::FileNotOpen},
     {"never assigned", [] { untyped = rtl::File{}; rtl::Reset(untyped); }, rtl::error::FileNotAssigned},
     {"record size 0", [] { untyped = rtl::File{}; rtl::Assign(untyped, "present.dat"); rtl::Reset(untyped, 0); },
      rtl::error::InvalidFileAccessCode},
@@ -236,12 +256,70 @@ const ErrorCase ErrorCases[] = {
 TEST_F(FileTest, FailuresRaiseTheirDosCodes) {
     MakeHostFile("present.dat", "0123456789");
     fs::create_directory("folder");
+    ASSERT_EQ(::mkfifo("fifo", 0644), 0);
+    MakeHostFile("readonly.dat", "kept");
+    fs::permissions("readonly.dat", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     for (const ErrorCase& c : ErrorCases) {
         rtl::ResetExit();
         EXPECT_EQ(RunTimeErrorOf(c.operation), c.code) << c.what;
         CloseWhatIsOpen();
     }
     EXPECT_FALSE(fs::exists("nowhere")) << "nothing made on the way";
+    EXPECT_EQ(HostContents("readonly.dat"), "kept");
+    EXPECT_TRUE(fs::is_fifo("fifo"));
+}
+
+// ---- Replacing a file whole -----------------------------------------------------------------------
+
+// The names in the working folder.
+std::vector<std::string> Names() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(".")) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(FileTest, AReplacementIsSeenOnlyWhenCommittedAndGoesWithoutATrace) {
+    MakeHostFile("out.dat", "old");
+    rtl::TextFile t;
+    rtl::Assign(t, "out.dat");
+    rtl::RewriteReplacing(t);
+    rtl::WriteLn(t, "new");
+    EXPECT_EQ(HostContents("out.dat"), "old") << "not before the commit";
+    EXPECT_EQ(Names().size(), 2u) << "the temporary file beside it";
+    rtl::Close(t);
+    rtl::CommitReplacement(t);
+    EXPECT_EQ(HostContents("out.dat"), "new\r\n");
+    EXPECT_EQ(Names(), std::vector<std::string>{"out.dat"});
+
+    // Discarded, or let go by binding the variable anew: the old file stays, nothing is left.
+    for (const bool discard : {true, false}) {
+        rtl::RewriteReplacing(t);
+        rtl::WriteLn(t, "lost");
+        if (discard) rtl::DiscardReplacement(t);
+        else rtl::Assign(t, "out.dat");
+        EXPECT_EQ(HostContents("out.dat"), "new\r\n");
+        EXPECT_EQ(Names(), std::vector<std::string>{"out.dat"});
+    }
+}
+
+TEST_F(FileTest, WriteReplacingGivesTheFirstFailureAndLeavesTheOldFile) {
+    MakeHostFile("out.dat", "old");
+    rtl::File f;
+    const int written = rtl::WriteReplacing(f, "out.dat", 1, [&] { rtl::BlockWrite(f, "abc", 3); });
+    EXPECT_EQ(written, 0);
+    EXPECT_EQ(HostContents("out.dat"), "abc");
+    const int failed = rtl::WriteReplacing(f, "out.dat", 1, [&] {
+        rtl::BlockWrite(f, "xy", 2);
+        rtl::FailNextFileOperation(ENOSPC);
+        rtl::BlockWrite(f, "z", 1);
+        rtl::BlockWrite(f, "skipped", 7);
+    });
+    EXPECT_EQ(failed, rtl::error::DiskWriteError);
+    EXPECT_EQ(HostContents("out.dat"), "abc");
+    EXPECT_EQ(Names(), std::vector<std::string>{"out.dat"});
+    EXPECT_TRUE(rtl::IOChecks()) << "checking is back on";
+    EXPECT_EQ(rtl::IOResult(), 0) << "the code was given back, not left pending";
 }
 
 // Each operation makes the host's next call fail with the errno given, right before the call.

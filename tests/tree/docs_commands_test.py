@@ -247,6 +247,7 @@ def main(argv):
             failures.append(f"{command.where()}\n    {failure}")
     if failures:
         print("\nCommands of the docs that fail:\n" + "\n".join(failures))
+        print("\n(A command that cannot run here belongs in NOT_RUN of this script, with why.)")
         return 1
     return 0
 

@@ -88,6 +88,8 @@ constexpr auto EventPollInterval = std::chrono::milliseconds(2);
 constexpr int InitialModeWidth = 640, InitialModeHeight = 480;  // the size most programs set
 // Closing SDL takes milliseconds; a window thread still in SDL after this never comes back.
 constexpr auto WindowThreadEndLimit = std::chrono::seconds(10);
+// How long after opening the window manager may take to say what its frame is.
+constexpr uint32_t FrameWaitMilliseconds = 2000;
 
 // --- Between the threads --------------------------------------------------------------------------
 
@@ -160,7 +162,10 @@ SDL_Renderer* renderer = nullptr;
 SDL_Texture* texture = nullptr;
 int textureWidth = 0, textureHeight = 0;
 uint32_t sizedForWidth = InitialModeWidth, sizedForHeight = InitialModeHeight;  // the window's mode size
-SDL_Rect desktop{0, 0, 1920, 1080};
+SDL_Rect desktop{0, 0, 1920, 1080};  // the work area
+WindowFrame windowFrame;              // the window manager's frame, assumed until it is known
+bool framePending = false;
+uint32_t openedAtTicks = 0;
 std::string programTitle;
 bool captured = false;
 bool fourByThree = true;  // TANDREL_ASPECT
@@ -317,14 +322,43 @@ void ToggleFullScreen() {
 
 int ShownHeightOf(uint32_t width, uint32_t height) { return ShownHeight(int(width), int(height), fourByThree); }
 
-// A new graphics mode size: the window takes its default size for it.
+DesktopRect WorkArea() { return {desktop.x, desktop.y, desktop.w, desktop.h}; }
+
+// The window's default size and place for the mode size it is sized for, the frame inside the work area.
+void PlaceWindow() {
+    const DesktopRect place =
+        DefaultWindowPlace(int(sizedForWidth), ShownHeightOf(sizedForWidth, sizedForHeight), WorkArea(), windowFrame);
+    SDL_SetWindowSize(window, place.width, place.height);
+    // The window manager puts the frame's top-left corner where the window is moved to (the gravity
+    // X gives a window by default).
+    SDL_SetWindowPosition(window, place.x - windowFrame.left, place.y - windowFrame.top);
+}
+
+// The window manager draws its frame once the window is shown and says how large it is a little later:
+// until then the frame is assumed, and the window is placed again once the frame is known.
+void PlaceAgainOnceTheFrameIsKnown() {
+    if (!framePending) return;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    const bool known = SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0 && (top | left | bottom | right) != 0;
+    if (!known) {
+        if (SDL_GetTicks() - openedAtTicks > FrameWaitMilliseconds) framePending = false;
+        return;
+    }
+    framePending = false;
+    const WindowFrame frame{left, right, top, bottom};
+    if (frame.left == windowFrame.left && frame.right == windowFrame.right && frame.top == windowFrame.top &&
+        frame.bottom == windowFrame.bottom)
+        return;
+    windowFrame = frame;
+    if (!FullScreen() && !(SDL_GetWindowFlags(window) & SDL_WINDOW_MAXIMIZED)) PlaceWindow();
+}
+
+// A new graphics mode size: the window takes its default size and place for it.
 void AdoptModeSize(uint32_t width, uint32_t height) {
     sizedForWidth = width;
     sizedForHeight = height;
     if (FullScreen() || (SDL_GetWindowFlags(window) & SDL_WINDOW_MAXIMIZED)) return;
-    const int shownHeight = ShownHeightOf(width, height);
-    const int scale = DefaultWindowScale(int(width), shownHeight, desktop.w, desktop.h);
-    SDL_SetWindowSize(window, int(width) * scale, shownHeight * scale);
+    PlaceWindow();
 }
 
 bool EnsureTexture(int width, int height) {
@@ -548,9 +582,12 @@ std::string OpenSdl(const std::string& programName) {
     windowGone = false;
     sizedForWidth = InitialModeWidth;
     sizedForHeight = InitialModeHeight;
-    const int scale = DefaultWindowScale(InitialModeWidth, InitialModeHeight, desktop.w, desktop.h);
-    window = SDL_CreateWindow(programName.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              InitialModeWidth * scale, InitialModeHeight * scale, SDL_WINDOW_RESIZABLE);
+    windowFrame = WindowFrame{};
+    const DesktopRect place = DefaultWindowPlace(InitialModeWidth, InitialModeHeight, WorkArea(), windowFrame);
+    window = SDL_CreateWindow(programName.c_str(), place.x - windowFrame.left, place.y - windowFrame.top, place.width,
+                              place.height, SDL_WINDOW_RESIZABLE);
+    framePending = true;
+    openedAtTicks = SDL_GetTicks();
     if (window) renderer = SDL_CreateRenderer(window, -1, 0);
     if (!renderer) {
         const std::string error = SDL_GetError();
@@ -586,6 +623,7 @@ void RunWindowThread(std::string programName, std::promise<std::string> opened) 
         }
         SDL_Event event;
         while (SDL_PollEvent(&event)) HandleEvent(event);
+        if (!windowGone) PlaceAgainOnceTheFrameIsKnown();
         ShowNewFrame();
         if (controlsChanged && !windowGone) UpdateTitle();
     }
