@@ -158,7 +158,7 @@ export_web_environment() { export NODE_PATH=/usr/share/nodejs; }
 build_native_tools() {
     cmake -S . -B "$WEB_DIR/native" -DCMAKE_BUILD_TYPE=Release -DTANDREL_WITH_TESTS=OFF \
           -DTANDREL_WITH_BENCH=OFF -DTANDREL_WITH_SDL=OFF >/dev/null
-    cmake --build "$WEB_DIR/native" -j"$JOBS" --target tandrel_fonts
+    cmake --build "$WEB_DIR/native" -j"$JOBS" --target tandrel_fonts tandrel_stroked_fonts
 }
 
 # Copies the page PROGRAM.page describes (its files, one a line) from folder $1 into $WEB_DIR.

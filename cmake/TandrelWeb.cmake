@@ -3,7 +3,7 @@
 #   tandrel_add_web_page(target [FILES file...])
 #
 # makes the executable `target` a page: TARGET.html, TARGET.js and TARGET.wasm in the target's output
-# folder, with the framework's font files (every *.fnt and *.chr of TANDREL_WEB_FONT_DIR) and the
+# folder, with the framework's font files (every *.fnt, *.stf and *.chr of TANDREL_WEB_FONT_DIR) and the
 # FILES given copied beside them. The folder is then the whole page: served over HTTP (or opened with
 # a browser that allows file access), TARGET.html runs the program on a canvas. The flags every web
 # program links with (Asyncify, the page's scripts) come with the framework's libraries themselves.

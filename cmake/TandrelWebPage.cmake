@@ -2,7 +2,7 @@
 # from TEMPLATE, listing the font files of FONT_DIR, which it copies beside the page with the EXTRA
 # files ("|"-separated paths). PROGRAM.page lists the page's files, one a line, for whoever collects
 # pages into one folder.
-file(GLOB fonts RELATIVE ${FONT_DIR} ${FONT_DIR}/*.fnt ${FONT_DIR}/*.chr)
+file(GLOB fonts RELATIVE ${FONT_DIR} ${FONT_DIR}/*.fnt ${FONT_DIR}/*.stf ${FONT_DIR}/*.chr)
 list(SORT fonts)
 set(listed "")
 foreach(font ${fonts})
