@@ -12,6 +12,8 @@
 #                       (default 60); prints executions and findings per target
 #   ./build.sh bench    install what is missing, build, run the benchmarks
 #   ./build.sh build    install what is missing, build
+#   ./build.sh package  the manual, then tandrel_VERSION_amd64.deb (CPack) in build-package/, and
+#                       lintian's report on it (an error fails the command)
 #   ./build.sh docs     the reference manual (doxygen) into build-docs/html/; fails on any warning,
 #                       an undocumented public name among them
 #   ./build.sh web      install what is missing, build every program and example for the web into
@@ -27,7 +29,7 @@ cd "$(dirname "$0")"
 
 PACKAGES=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev console-setup-linux
           libsdl2-dev libpng-dev libx11-dev liballegro4-dev xvfb xdotool xautomation imagemagick python3 python3-pil clang libclang-rt-dev
-          hershey-fonts-data doxygen lintian
+          hershey-fonts-data doxygen lintian dpkg-dev
           openbox x11-utils)
 # The web build: Debian's emscripten, and chromium for its tests; puppeteer-core from npm, pinned, into
 # the web build's own folder (never globally).
@@ -43,10 +45,12 @@ esac
 SANITIZE_DIR=${BUILD_DIR}-sanitize
 FUZZ_DIR=${BUILD_DIR}-fuzz
 SANITIZERS="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
-# What the sanitizer build leaves to the Release suite: the installed package's example, and the
-# window tests, which hold the programs to frame rates and timings, and whose graphics driver, unloaded
-# before the end, leaves a leak report that names no library to suppress it by.
-NOT_SANITIZED='^(install_example|e2e_window|e2e_showcase_window|e2e_window_endings|e2e_window_record|e2e_web)$'
+# What the sanitizer build leaves to the Release suite: the installed package's example and the Debian
+# package's (built without the sanitizer against its libraries), and the window tests, which hold the
+# programs to frame rates and timings, and whose graphics driver, unloaded before the end, leaves a
+# leak report that names no library to suppress it by.
+# The web pages' test runs the web build, which no sanitizer reaches.
+NOT_SANITIZED='^(install_example|package_example|e2e_window|e2e_showcase_window|e2e_window_endings|e2e_window_record|e2e_web)$'
 
 install_missing_packages() {
     local missing=()
@@ -201,7 +205,8 @@ build_web() {
         name=$(basename "$example")
         [ -f "$example/CMakeLists.txt" ] || continue
         emcmake cmake -S "$example" -B "$WEB_DIR/examples/$name" -DCMAKE_BUILD_TYPE=Release \
-              -DCMAKE_PREFIX_PATH="$(pwd)/$WEB_DIR/install" -DCMAKE_FIND_ROOT_PATH="$(pwd)/$WEB_DIR/install" >/dev/null
+              -DCMAKE_PREFIX_PATH="$(pwd)/$WEB_DIR/install" -DCMAKE_FIND_ROOT_PATH="$(pwd)/$WEB_DIR/install" \
+              -DTANDREL_WEB_PAGE_EVERY_PROGRAM=ON >/dev/null
         cmake --build "$WEB_DIR/examples/$name" -j"$JOBS"
         for manifest in "$WEB_DIR/examples/$name"/*.page; do
             [ -f "$manifest" ] && pages+=("$(collect_page "$WEB_DIR/examples/$name" "$manifest")")
@@ -280,6 +285,20 @@ build_docs() {
     echo "The manual: build-docs/html/index.html"
 }
 
+# The Debian package: a Release build for /usr without tests or benchmarks, the manual in it.
+build_package() {
+    local dir=${BUILD_DIR}-package deb
+    build_docs
+    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DTANDREL_WITH_TESTS=OFF \
+          -DTANDREL_WITH_BENCH=OFF -DTANDREL_MANUAL_DIR="$(pwd)/build-docs/html" >/dev/null
+    cmake --build "$dir" -j"$JOBS"
+    (cd "$dir" && cpack -G DEB >/dev/null)
+    deb="$dir/tandrel_$(project_version)_amd64.deb"
+    echo "lintian $deb:"
+    lintian --fail-on error "$deb"
+    echo "The package: $deb"
+}
+
 run_fpsbench() {
     cd "$BUILD_DIR/bin"
     exec ./fpsbench "$@"
@@ -298,7 +317,8 @@ case "${1:-run}" in
            run_fuzz_targets "${TANDREL_CI_FUZZ_SECONDS:-10}" ;;
     fuzz)  install_missing_packages; build_fuzz_targets; run_fuzz_targets "${2:-60}" ;;
     docs)  install_missing_packages; build_docs ;;
+    package) install_missing_packages; build_package ;;
     bench) install_missing_packages; build
            for b in "$BUILD_DIR"/bench/bench_*; do "$b"; done ;;
-    *) echo "usage: $0 run|fpsbench|test|fuzz [SECONDS]|bench|build|docs|web|web-serve" >&2; exit 2 ;;
+    *) echo "usage: $0 run|fpsbench|test|fuzz [SECONDS]|bench|build|docs|package|web|web-serve" >&2; exit 2 ;;
 esac

@@ -14,7 +14,7 @@ set(TANDREL_WEB_PAGE_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/TandrelWebPage.cmake)
 
 function(tandrel_add_web_page target)
   cmake_parse_arguments(PARSE_ARGV 1 page "" "" "FILES")
-  set_target_properties(${target} PROPERTIES SUFFIX ".js")
+  set_target_properties(${target} PROPERTIES SUFFIX ".js" TANDREL_WEB_PAGE TRUE)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
                ${TANDREL_WEB_DIR}/pre.js ${TANDREL_WEB_DIR}/library.js ${TANDREL_WEB_DIR}/page.html.in
                ${TANDREL_WEB_PAGE_SCRIPT})
@@ -31,3 +31,21 @@ function(tandrel_add_web_page target)
             "-DEXTRA=${extra}" -P ${TANDREL_WEB_PAGE_SCRIPT}
     VERBATIM)
 endfunction()
+
+# With TANDREL_WEB_PAGE_EVERY_PROGRAM on, every program of the project's top folder that has no page
+# gets one when the folder's configuration ends (./build.sh web builds the examples so, so that each
+# has its page whether or not its CMakeLists asks).
+option(TANDREL_WEB_PAGE_EVERY_PROGRAM "Make every program of the top folder a web page" OFF)
+function(tandrel_page_every_program)
+  get_property(targets DIRECTORY ${CMAKE_SOURCE_DIR} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    get_target_property(paged ${target} TANDREL_WEB_PAGE)
+    if(type STREQUAL "EXECUTABLE" AND NOT paged)
+      tandrel_add_web_page(${target})
+    endif()
+  endforeach()
+endfunction()
+if(TANDREL_WEB_PAGE_EVERY_PROGRAM)
+  cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL tandrel_page_every_program)
+endif()

@@ -54,6 +54,35 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/TandrelConfigVersion.cmak
                                  VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/TandrelConfig.cmake ${PROJECT_BINARY_DIR}/TandrelConfigVersion.cmake
         DESTINATION ${config_dir})
+
+# pkg-config: tandrel.pc beside the libraries, every library in one group (they are static and call
+# each other), and the system libraries they need as pkg-config packages of their own.
+set(TANDREL_PC_LIBS "")
+foreach(library ${TANDREL_LIBRARIES})
+  get_target_property(type ${library} TYPE)
+  # tandrel_vscreen_mmx is fpsbench's variant of the virtual screen, with the same names.
+  if(type STREQUAL "STATIC_LIBRARY" AND NOT library STREQUAL "tandrel_vscreen_mmx")
+    string(APPEND TANDREL_PC_LIBS " -l${library}")
+  endif()
+endforeach()
+string(STRIP "${TANDREL_PC_LIBS}" TANDREL_PC_LIBS)
+set(TANDREL_PC_REQUIRES "libpng")
+if(TANDREL_EXPORTS_SDL)
+  string(APPEND TANDREL_PC_REQUIRES " sdl2 x11")
+endif()
+set(pkgconfig_dir ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+file(RELATIVE_PATH TANDREL_PC_PREFIX_FROM_PCDIR /prefix/${pkgconfig_dir} /prefix)
+string(REGEX REPLACE "/$" "" TANDREL_PC_PREFIX_FROM_PCDIR "${TANDREL_PC_PREFIX_FROM_PCDIR}")
+configure_file(${PROJECT_SOURCE_DIR}/cmake/tandrel.pc.in ${PROJECT_BINARY_DIR}/tandrel.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/tandrel.pc DESTINATION ${pkgconfig_dir})
+
+# The reference manual, when ./build.sh docs has made it (./build.sh package does).
+set(TANDREL_MANUAL_DIR "" CACHE PATH "The manual's HTML folder to install (build-docs/html)")
+if(TANDREL_MANUAL_DIR)
+  install(DIRECTORY ${TANDREL_MANUAL_DIR}/ DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/tandrel/html)
+endif()
+
+include(${PROJECT_SOURCE_DIR}/cmake/package.cmake)
 # Built for the web: tandrel_add_web_page for the package's users (its page files are installed by
 # platform/).
 if(EMSCRIPTEN)
