@@ -10,7 +10,8 @@
 #                       (TANDREL_CI_FUZZ_SECONDS each, default 10)
 #   ./build.sh fuzz [SECONDS]  build the fuzz targets (clang, libFuzzer) and run each for SECONDS
 #                       (default 60); prints executions and findings per target
-#   ./build.sh bench    install what is missing, build, run the benchmarks
+#   ./build.sh bench    install what is missing, build, run every benchmark in five processes and
+#                       print the median and range of each time ratio
 #   ./build.sh build    install what is missing, build
 #   ./build.sh package  the manual, then tandrel_VERSION_amd64.deb (CPack) in build-package/, and
 #                       lintian's report on it (an error fails the command)
@@ -190,6 +191,8 @@ case "${1:-run}" in
     docs)  install_missing_packages; build_docs ;;
     package) install_missing_packages; build_package ;;
     bench) install_missing_packages; build
-           for b in "$BUILD_DIR"/bench/bench_*; do "$b"; done ;;
+           # Five processes a program, taking turns; the table of medians and ranges is printed
+           # (tools/bench_figures.py without --check writes it into docs/TESTING.md).
+           python3 tools/bench_figures.py "$BUILD_DIR" --check ;;
     *) echo "usage: $0 run|fpsbench|test|fuzz [SECONDS]|bench|build|docs|package" >&2; exit 2 ;;
 esac

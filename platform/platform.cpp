@@ -11,6 +11,7 @@
 #include "platform/host/help.h"
 #include "platform/host/png.h"
 #include "platform/host/pump.h"
+#include "platform/host/record.h"
 #include "platform/host/script.h"
 #include "platform/pc/machine.h"
 #include "platform/rtl/exit.h"
@@ -85,6 +86,20 @@ void EndOfProgram() {
     frontEnd = nullptr;
 }
 
+// TANDREL_RECORD: the window's input as a script. A file that cannot be written refuses the start;
+// headless there is no input to record, which a note says.
+void StartRecordingIfAsked(const host::FrontEnd& chosen) {
+    const std::string& path = Settings().recordScript;
+    host::StopRecording();
+    if (path.empty()) return;
+    if (!chosen.hostInput) {
+        std::fprintf(stderr, "tandrel: TANDREL_RECORD records the window's input; headless there is none to record\n");
+        return;
+    }
+    std::string error;
+    if (!host::StartRecording(path, error)) RefuseToStart(error);
+}
+
 // --help and --version: printed before anything runs; the program ends with 0.
 void AnswerHelpAndVersion(int argc, char** argv) {
     if (argc < 2 || argv[1] == nullptr) return;
@@ -152,6 +167,7 @@ void Start(int argc, char** argv) {
     host::InstallSignalHandlers();
     frontEnd = &OpenFrontEnd(kind, ProgramName(argc, argv), scriptGiven);
     if (!programControls.empty() && frontEnd->nameControls) frontEnd->nameControls(programControls);
+    StartRecordingIfAsked(*frontEnd);
     settings.mousePresent = ResolveMousePresent(settings.mousePresent, frontEnd->hostInput, scriptGiven);
     settings.paceBytesPerSecond = ResolvePace(settings.paceBytesPerSecond, frontEnd->defaultPaceBytesPerSecond);
 

@@ -19,8 +19,10 @@ int MickeysFromHostPixels(int hostPixels, int scale, int& carry) {
     return mickeys;
 }
 
-void MoveHostPointer(int dxHostPixels, int dyHostPixels, int scale) {
-    MoveMouse(MickeysFromHostPixels(dxHostPixels, scale, carryX), MickeysFromHostPixels(dyHostPixels, scale, carryY));
+Mickeys MoveHostPointer(int dxHostPixels, int dyHostPixels, int scale) {
+    const Mickeys moved{MickeysFromHostPixels(dxHostPixels, scale, carryX), MickeysFromHostPixels(dyHostPixels, scale, carryY)};
+    MoveMouse(moved.dx, moved.dy);
+    return moved;
 }
 
 void MoveMouse(int dxMickeys, int dyMickeys) {

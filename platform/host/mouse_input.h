@@ -20,8 +20,13 @@ constexpr uint8_t LeftButton = 0x01, RightButton = 0x02, MiddleButton = 0x04;
 // remainder (in host pixels) kept from one call to the next.
 int MickeysFromHostPixels(int hostPixels, int scale, int& carry);
 
-// Motion of the held pointer, in host pixels at the display's scale.
-void MoveHostPointer(int dxHostPixels, int dyHostPixels, int scale);
+// Mickeys of motion, right and down positive.
+struct Mickeys {
+    int dx = 0, dy = 0;
+};
+
+// Motion of the held pointer, in host pixels at the display's scale. Returns the mickeys it gave.
+Mickeys MoveHostPointer(int dxHostPixels, int dyHostPixels, int scale);
 // Motion in mickeys (input scripts).
 void MoveMouse(int dxMickeys, int dyMickeys);
 // Buttons: bits 0 left, 1 right, 2 middle.

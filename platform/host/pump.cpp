@@ -6,6 +6,7 @@
 
 #include "platform/host/endings.h"
 #include "platform/host/keyboard_input.h"
+#include "platform/host/record.h"
 #include "platform/host/script.h"
 #include "platform/pc/display_memory.h"
 #include "platform/pc/input_pump.h"
@@ -27,6 +28,7 @@ bool PauseCanEnd() { return frontEnd->hostInput || ScriptCanAdvanceWhilePaused()
 
 // The input of the front end and the script, then what the host asked for.
 void TakeInput() {
+    MarkRecordingStart();  // where a replayed script starts counting too
     if (frontEnd->applyInput) frontEnd->applyInput();
     AdvanceScript();
     TakeEndRequests();

@@ -145,8 +145,15 @@ bool ParseEvent(std::string_view text, ScriptEvent& event, std::string& error) {
     std::string_view argument;
     const std::string_view command = FirstWord(text, argument);
     const std::string name = Upper(command);
-    if (name == "DOWN" || name == "UP" || name == "TYPE") {
-        event.command = name == "DOWN" ? ScriptCommand::KeyDown : name == "UP" ? ScriptCommand::KeyUp : ScriptCommand::TypeKey;
+    if (name == "UP" && Upper(argument) == "ALL") {
+        event.command = ScriptCommand::AllKeysUp;
+        return true;
+    }
+    if (name == "DOWN" || name == "UP" || name == "TYPE" || name == "REPEAT") {
+        event.command = name == "DOWN"  ? ScriptCommand::KeyDown
+                        : name == "UP"  ? ScriptCommand::KeyUp
+                        : name == "TYPE" ? ScriptCommand::TypeKey
+                                         : ScriptCommand::KeyRepeat;
         return ParseKey(command, argument, event, error);
     }
     if (name == "MOVE") {
@@ -164,7 +171,7 @@ bool ParseEvent(std::string_view text, ScriptEvent& event, std::string& error) {
         if (event.path.empty()) error = "'screenshot' needs a file name";
         return !event.path.empty();
     }
-    error = "unknown command " + Quoted(command) + " (down, up, type, move, press, release, wait, screenshot)";
+    error = "unknown command " + Quoted(command) + " (down, up, type, repeat, move, press, release, wait, screenshot)";
     return false;
 }
 
@@ -203,6 +210,8 @@ void Run(const ScriptEvent& event) {
     switch (event.command) {
         case ScriptCommand::KeyDown: PressHostKey(event.key); break;
         case ScriptCommand::KeyUp: ReleaseHostKey(event.key); break;
+        case ScriptCommand::KeyRepeat: PressHostKey(event.key, true); break;
+        case ScriptCommand::AllKeysUp: ReleaseAllHostKeys(); break;
         case ScriptCommand::TypeKey:
             PressHostKey(event.key);
             ReleaseHostKey(event.key);

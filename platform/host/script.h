@@ -6,6 +6,7 @@
 //
 //   down KEY            the key goes down          up KEY        the key comes up
 //   type KEY            down, then up
+//   repeat KEY          the host's key repeat of a held key      up all        every held key comes up
 //   move DX DY          mouse motion in mickeys (whole numbers, right and down positive)
 //   press BUTTON        left, right or middle goes down; release BUTTON: comes up
 //   wait N ticks        until N BIOS ticks (about 18.2 a second) have passed
@@ -48,12 +49,12 @@
 
 namespace host {
 
-enum class ScriptCommand { KeyDown, KeyUp, TypeKey, Move, ButtonDown, ButtonUp, WaitTicks, WaitFrames, Screenshot };
+enum class ScriptCommand { KeyDown, KeyUp, TypeKey, Move, ButtonDown, ButtonUp, WaitTicks, WaitFrames, Screenshot, KeyRepeat, AllKeysUp };
 
 struct ScriptEvent {
     ScriptCommand command = ScriptCommand::WaitTicks;
     int line = 0;
-    HostKey key = 0;           // KeyDown, KeyUp, TypeKey
+    HostKey key = 0;           // KeyDown, KeyUp, TypeKey, KeyRepeat
     int dx = 0, dy = 0;        // Move, mickeys
     uint8_t buttons = 0;       // ButtonDown, ButtonUp: bit 0 left, 1 right, 2 middle
     uint32_t count = 0;        // WaitTicks, WaitFrames

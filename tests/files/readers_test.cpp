@@ -33,6 +33,14 @@ namespace fs = std::filesystem;
 
 constexpr long PeakKilobytesAllowed = 64 * 1024;
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool UnderAddressSanitizer = true;
+#elif defined(__has_feature)
+constexpr bool UnderAddressSanitizer = __has_feature(address_sanitizer);
+#else
+constexpr bool UnderAddressSanitizer = false;
+#endif
+
 struct ChildEnd {
     bool ended = false;  // within the time given
     int exitCode = -1;
@@ -91,6 +99,15 @@ TEST_F(Readers, AConfigurationFileThatIsNoneEndsTheProgramAtOnceWithItsMessage) 
         {"a FIFO", [] { ASSERT_EQ(::mkfifo("tandrel.ini", 0644), 0); }, 5, "Runtime error 5 at $"},
         {"50 MB in one line", [&] { WriteFile("tandrel.ini", fiftyMegabytes); }, 255, "ini: файл слишком велик.\n"},
     };
+    // The address sanitizer's own memory alone is above the limit: there, the limit is counted from
+    // what the program takes when it ends at its first file operation (a folder as tandrel.ini).
+    long floorKilobytes = 0;
+    if (UnderAddressSanitizer) {
+        fs::create_directory("tandrel.ini");
+        const ChildEnd floor = RunShowcase(Folder(), std::chrono::seconds(20));
+        ASSERT_TRUE(floor.ended && floor.exitCode == 5) << floor.console;
+        floorKilobytes = floor.peakKilobytes;
+    }
     for (const auto& c : cases) {
         fs::remove_all("tandrel.ini");
         c.make();
@@ -103,7 +120,7 @@ TEST_F(Readers, AConfigurationFileThatIsNoneEndsTheProgramAtOnceWithItsMessage) 
         EXPECT_LT(end.seconds, 1.0) << c.what;
         EXPECT_EQ(end.exitCode, c.exitCode) << c.what << ": " << end.console;
         EXPECT_NE(end.console.find(c.message), std::string::npos) << c.what << ": " << end.console;
-        EXPECT_LT(end.peakKilobytes, PeakKilobytesAllowed) << c.what;
+        EXPECT_LT(end.peakKilobytes - floorKilobytes, PeakKilobytesAllowed) << c.what;
         struct stat after {};
         ::lstat("tandrel.ini", &after);
         EXPECT_TRUE(after.st_mode == before.st_mode && after.st_size == before.st_size &&

@@ -2,7 +2,7 @@
 // write: a link at the temporary name or at the target, a device, a FIFO, a folder, a read-only file,
 // and a file with its own mode. Writers: the INI rewrite, BMP Save, the swap file, the log (appended,
 // not replaced), the display picture (the end's picture, the script's and the hotkey's screenshots)
-// and the font tool's output.
+// and the two font tools' output.
 //
 // Each case holds for every writer: the node at the name is left as it was (a refusal: run-time error
 // 5 where the writer has run-time errors, the log's own message, a tool's message naming the path) or
@@ -117,25 +117,37 @@ Outcome WritePicture(const std::string& target) {
     return outcome;
 }
 
-// The font tool, a program of its own beside the tests folder of this one, with a font of one glyph.
-Outcome ConvertFont(const std::string& target) {
-    const fs::path tool = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "tools" / "psf2fnt";
+// A tool of the build's tools folder (beside the tests folder of this program) run on `source`, with
+// its output at `target`: a refusal is exit code 1 with "cannot write TARGET: why".
+Outcome RunTool(const char* tool, const std::string& arguments, const std::string& target) {
+    const fs::path program = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "tools" / tool;
+    const std::string errors = (fs::temp_directory_path() / ("tandrel-tool-" + std::to_string(::getpid()))).string();
+    const int status = std::system((program.string() + " " + arguments + " '" + target + "' 2> " + errors).c_str());
+    Outcome outcome;
+    outcome.written = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    outcome.detail = Framework::ReadFile(errors);
+    outcome.refused = WIFEXITED(status) && WEXITSTATUS(status) == 1 &&
+                      outcome.detail.find("cannot write " + target + ": ") != std::string::npos;
+    fs::remove(errors);
+    return outcome;
+}
+
+// The bitmap font tool, with a font of one glyph.
+Outcome ConvertBitmapFont(const std::string& target) {
     std::string font = "\x72\xB5\x4A\x86";
     for (uint32_t field : {0u, 32u, 1u, 1u, 4u, 4u, 8u})
         for (int i = 0; i < 4; ++i) font += char(field >> (8 * i));
     font += std::string("\x18\x24\x3C\x24", 4) + "A\xFF";
     const fs::path source = fs::temp_directory_path() / ("tandrel-font-" + std::to_string(::getpid()) + ".psf");
     Framework::WriteFile(source.string(), font);
-    const std::string errors = source.string() + ".err";
-    const int status = std::system(
-        (tool.string() + " --raw " + source.string() + " 4 '" + target + "' 2> " + errors).c_str());
-    Outcome outcome;
-    outcome.written = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    outcome.detail = Framework::ReadFile(errors);
-    outcome.refused = WIFEXITED(status) && WEXITSTATUS(status) == 1 && outcome.detail.find("cannot write " + target + ": ") != std::string::npos;
+    const Outcome outcome = RunTool("psf2fnt", "--raw " + source.string() + " 4", target);
     fs::remove(source);
-    fs::remove(errors);
     return outcome;
+}
+
+// The stroked font tool, with a Hershey font of the system's (hershey-fonts-data).
+Outcome ConvertStrokedFont(const std::string& target) {
+    return RunTool("hershey2stf", "/usr/share/hershey-fonts/rowmans.jhf", target);
 }
 
 const Writer EveryWriter[] = {
@@ -144,7 +156,8 @@ const Writer EveryWriter[] = {
     {"swap file", "screen.swp", "screen.swp.$$$", true, true, PutScreenAside},
     {"log", LogFileName, "", false, true, AppendToLog},
     {"display picture", "last-display.png", "", true, true, WritePicture},
-    {"font tool", "out.fnt", "", true, false, ConvertFont},
+    {"bitmap font tool", "out.fnt", "", true, false, ConvertBitmapFont},
+    {"stroked font tool", "out.stf", "", true, false, ConvertStrokedFont},
 };
 
 // A valid earlier file for every writer: the INI reader must be able to read it.

@@ -71,6 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
                       GoodLine{"  type   a   # the letter", ScriptCommand::TypeKey, 4, 0, 0, 0, 0, ""},
                       GoodLine{"type Home (grey)", ScriptCommand::TypeKey, 74, 0, 0, 0, 0, ""},
                       GoodLine{"down esc", ScriptCommand::KeyDown, 41, 0, 0, 0, 0, ""},
+                      GoodLine{"repeat a", ScriptCommand::KeyRepeat, 4, 0, 0, 0, 0, ""},
+                      GoodLine{"up All", ScriptCommand::AllKeysUp, -1, 0, 0, 0, 0, ""},
                       GoodLine{"move 10 -20", ScriptCommand::Move, -1, 10, -20, 0, 0, ""},
                       GoodLine{"move +5\t7", ScriptCommand::Move, -1, 5, 7, 0, 0, ""},
                       GoodLine{"move -32768 32767", ScriptCommand::Move, -1, -32768, 32767, 0, 0, ""},
@@ -117,7 +119,7 @@ TEST_P(BadScriptLines, AreRefusedWithTheirLineNumberAndNothingIsKept) {
 INSTANTIATE_TEST_SUITE_P(
     Lines, BadScriptLines,
     ::testing::Values(
-        BadLine{"jump 3", "line 1: unknown command 'jump' (down, up, type, move, press, release, wait, screenshot)"},
+        BadLine{"jump 3", "line 1: unknown command 'jump' (down, up, type, repeat, move, press, release, wait, screenshot)"},
         BadLine{"type A\n\ndown", "line 3: 'down' needs a key name"},
         BadLine{"type LeftWindows", "line 1: unknown key 'LeftWindows'"},
         BadLine{"# ok\nmove 1", "line 2: 'move' needs two whole numbers of mickeys, -32768 to 32767: move DX DY"},
@@ -131,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"wait 2 seconds", "line 1: 'wait' needs a whole number and a unit: wait N ticks, or wait N frames"},
         BadLine{"screenshot   # no name", "line 1: 'screenshot' needs a file name"},
         BadLine{"move +-5 3", "line 1: 'move' needs two whole numbers of mickeys, -32768 to 32767: move DX DY"},
-        BadLine{"\xEF\xBB\xBFtype A\njump", "line 2: unknown command 'jump' (down, up, type, move, press, release, wait, screenshot)"},
+        BadLine{"\xEF\xBB\xBFtype A\njump", "line 2: unknown command 'jump' (down, up, type, repeat, move, press, release, wait, screenshot)"},
         BadLine{"type ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZ",
                 "line 1: unknown key 'ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMN...'"}));
 
@@ -162,8 +164,8 @@ TEST_F(ScriptFileTest, AMalformedFileIsRefusedWithItsNameAndLine) {
     const std::string path = WriteScript("type A\nwait 3 ticks\nclick left\n");
     std::string error;
     EXPECT_FALSE(host::LoadScript(path, error));
-    EXPECT_EQ(error, "input script " + path + ", line 3: unknown command 'click' (down, up, type, move, press, "
-                     "release, wait, screenshot)");
+    EXPECT_EQ(error, "input script " + path + ", line 3: unknown command 'click' (down, up, type, repeat, move, "
+                     "press, release, wait, screenshot)");
     EXPECT_TRUE(host::ScriptLoaded());  // the script that was running is kept
 
     EXPECT_FALSE(host::LoadScript((folder_ / "missing.txt").string(), error));

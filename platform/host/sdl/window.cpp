@@ -68,8 +68,10 @@
 #include "platform/host/keyboard_input.h"
 #include "platform/host/mouse_input.h"
 #include "platform/host/pump.h"
+#include "platform/host/record.h"
 #include "platform/host/scaling.h"
 #include "platform/host/screenshot.h"
+#include "platform/pc/mouse_driver.h"
 #include "platform/rtl/console.h"
 #include "platform/rtl/exit.h"
 #include "platform/settings.h"
@@ -652,26 +654,55 @@ void HandOverFrame() {
 
 void TakeScreenshot() {
     std::string path, error;
-    if (WriteScreenshot(".", path, error))
+    if (WriteScreenshot(".", path, error)) {
         std::fprintf(stderr, "tandrel: screenshot written to %s\n", path.c_str());
-    else
+        RecordScreenshot(path);
+    } else {
         std::fprintf(stderr, "tandrel: screenshot not written: %s\n", error.c_str());
+    }
 }
 
-// Applies one piece of host input to the emulated PC; true when the window was closed.
+// Applies one piece of host input to the emulated PC, and records it when a recording runs; true
+// when the window was closed.
 bool Apply(const HostInput& event) {
     switch (event.kind) {
-        case InputKind::KeyDown: PressHostKey(HostKey(event.a)); break;
-        case InputKind::KeyRepeat: PressHostKey(HostKey(event.a), true); break;
-        case InputKind::KeyUp: ReleaseHostKey(HostKey(event.a)); break;
-        case InputKind::FocusLost: ReleaseAllHostKeys(); break;
+        case InputKind::KeyDown:
+        case InputKind::KeyRepeat: {
+            const bool repeat = event.kind == InputKind::KeyRepeat;
+            RecordKeyDown(HostKey(event.a), repeat);
+            PressHostKey(HostKey(event.a), repeat);
+            break;
+        }
+        case InputKind::KeyUp:
+            RecordKeyUp(HostKey(event.a));
+            ReleaseHostKey(HostKey(event.a));
+            break;
+        case InputKind::FocusLost:
+            RecordAllKeysUp();
+            ReleaseAllHostKeys();
+            break;
         case InputKind::FocusGained: TakeOverHostLocks({bool(event.a & 1), bool(event.a & 2), bool(event.a & 4)}); break;
-        case InputKind::Motion: MoveHostPointer(event.a, event.b, event.c); break;
-        case InputKind::ButtonDown: PressMouseButtons(uint8_t(event.a)); break;
-        case InputKind::ButtonUp: ReleaseMouseButtons(uint8_t(event.a)); break;
-        case InputKind::PointerLetGo: ReleasePointer(); break;
+        case InputKind::Motion: {
+            const Mickeys moved = MoveHostPointer(event.a, event.b, event.c);
+            RecordMotion(moved.dx, moved.dy);
+            break;
+        }
+        case InputKind::ButtonDown:
+            RecordButtons(uint8_t(event.a & ~pc::MouseState().buttons), 0);
+            PressMouseButtons(uint8_t(event.a));
+            break;
+        case InputKind::ButtonUp:
+            RecordButtons(0, uint8_t(event.a & pc::MouseState().buttons));
+            ReleaseMouseButtons(uint8_t(event.a));
+            break;
+        case InputKind::PointerLetGo:
+            RecordButtons(0, pc::MouseState().buttons);
+            ReleasePointer();
+            break;
         case InputKind::Screenshot: TakeScreenshot(); break;
-        case InputKind::Close: return true;
+        case InputKind::Close:
+            RecordNote("the window was closed");
+            return true;
     }
     return false;
 }
