@@ -175,10 +175,10 @@ def cases_of(name):
     path = os.path.join(HERE, name + ".py")
     if not os.path.exists(path):
         return {"starts_and_ends": starts_and_ends}
-    spec = importlib.util.spec_from_file_location("e2e_example_" + name, path)
-    module = importlib.util.module_from_spec(spec)
+    found = importlib.util.spec_from_file_location("e2e_example_" + name, path)
+    module = importlib.util.module_from_spec(found)
     sys.path.insert(0, HERE)
-    spec.loader.exec_module(module)
+    found.loader.exec_module(module)
     with open(path) as file:
         names = re.findall(r"^def ([a-z0-9_]+)\(example\):", file.read(), re.M)
     return {n: getattr(module, n) for n in names}
