@@ -136,8 +136,8 @@ TEST_F(Ini, AMissingSectionIsAppendedAtTheEnd) {
 // The name is cut to 30 characters once: the load, the rewrite's comparison and the header all use the
 // cut name, so entries survive every rewrite and a file written with a 30-character header still opens.
 TEST_F(Ini, ALongSectionNameReadsBackWhatWasWrittenAfterRewrites) {
-    const std::string longName(35, 'N');
-    const std::string storedHeader = "[" + std::string(30, 'N') + "]";
+    const std::string longName(35, 'N'), cutName(30, 'N');
+    const std::string storedHeader = "[" + cutName + "]";
     WriteFile("tandrel.ini", Lines({"[Other]", "A=1"}));
 
     IniOpenSection(longName);
@@ -154,7 +154,7 @@ TEST_F(Ini, ALongSectionNameReadsBackWhatWasWrittenAfterRewrites) {
     EXPECT_EQ(ReadFile("tandrel.ini"), Lines({"[Other]", "A=1", storedHeader, "k=v", "", "k2=v2", ""}));
 
     // Another name with the same first 30 characters is the same section.
-    IniOpenSection(std::string(30, 'N') + "other");
+    IniOpenSection(cutName + "other");
     EXPECT_EQ(Read("k2"), "v2");
 }
 

@@ -12,6 +12,7 @@ using rtltest::FileTest;
 namespace fs = std::filesystem;
 
 rtl::File file;
+const std::string TooLongName(300, 'n');  // longer than any one name the host takes (255)
 
 void ResetNamed(const std::string& name) {
     file = rtl::File{};
@@ -28,15 +29,14 @@ void RewriteNamed(const std::string& name) {
 TEST_F(FileTest, HostFailuresWithoutADosCodeBecomeTheNearestOne) {
     fs::create_symlink("loop-b", "loop-a");
     fs::create_symlink("loop-a", "loop-b");
-    const std::string tooLong(300, 'n');  // longer than any one name the host takes (255)
     struct Case {
         const char* what;
         void (*operation)();
         int code;
     } cases[] = {
-        {"a name too long, read", [] { ResetNamed(std::string(300, 'n')); }, rtl::error::PathNotFound},
-        {"a name too long, written", [] { RewriteNamed(std::string(300, 'n')); }, rtl::error::PathNotFound},
-        {"a folder name too long", [] { ResetNamed(std::string(300, 'n') + "\\x.dat"); }, rtl::error::PathNotFound},
+        {"a name too long, read", [] { ResetNamed(TooLongName); }, rtl::error::PathNotFound},
+        {"a name too long, written", [] { RewriteNamed(TooLongName); }, rtl::error::PathNotFound},
+        {"a folder name too long", [] { ResetNamed(TooLongName + "\\x.dat"); }, rtl::error::PathNotFound},
         {"a loop of links as the file", [] { ResetNamed("loop-a"); }, rtl::error::FileNotFound},
         {"a loop of links as the folder", [] { ResetNamed("loop-a\\x.dat"); }, rtl::error::PathNotFound},
     };
@@ -45,7 +45,7 @@ TEST_F(FileTest, HostFailuresWithoutADosCodeBecomeTheNearestOne) {
         EXPECT_EQ(RunTimeErrorOf(c.operation), c.code) << c.what;
     }
     std::error_code unused;
-    EXPECT_FALSE(fs::exists(tooLong, unused)) << "nothing was created";
+    EXPECT_FALSE(fs::exists(TooLongName, unused)) << "nothing was created";
 }
 
 }  // namespace
