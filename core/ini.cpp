@@ -54,28 +54,15 @@ std::string Header(const std::string& name) { return "[" + name + "]"; }
 
 std::string Cut(const std::string& text, size_t width) { return text.size() > width ? text.substr(0, width) : text; }
 
-bool IsOpen(const rtl::FileBase& f) { return f.mode == rtl::FileMode::Input || f.mode == rtl::FileMode::Output; }
-
-// Runs a file operation with checking off; gives its DOS code, 0 for success.
-int Unchecked(const std::function<void()>& operation) {
-    const bool checks = rtl::IOChecks();
-    rtl::SetIOChecks(false);
-    rtl::IOResult();  // an earlier unchecked failure must not be taken for this operation's
-    operation();
-    const int code = rtl::IOResult();
-    rtl::SetIOChecks(checks);
-    return code;
-}
-
 int Step(IniFileStep step, const std::function<void()>& operation) {
     if (stepHook != nullptr) stepHook(step);
-    return Unchecked(operation);
+    return rtl::Unchecked(operation);
 }
 
 // Closes the files left open by a failure and removes the temporary file of a rewrite. Their own
 // failures go unreported: the failure that led here is the one to raise.
 void CleanUp() {
-    if (IsOpen(configuration)) Unchecked([] { rtl::Close(configuration); });
+    if (rtl::IsOpen(configuration)) rtl::Unchecked([] { rtl::Close(configuration); });
     rtl::DiscardReplacement(temporary);
 }
 

@@ -38,13 +38,10 @@ uint8_t FromBcd(uint8_t value) { return static_cast<uint8_t>((value >> 4) * 10 +
 // Opens the log for appending; a missing log is created. Any other failure is the log's own fatal
 // report, exit code 255.
 void OpenLog(rtl::TextFile& log) {
-    const bool checks = rtl::IOChecks();
-    rtl::SetIOChecks(false);
-    rtl::IOResult();  // an earlier unchecked failure must not be taken for this open's
-    rtl::Assign(log, LogFileName);
-    rtl::Append(log);
-    const int code = rtl::IOResult();
-    rtl::SetIOChecks(checks);
+    const int code = rtl::Unchecked([&] {
+        rtl::Assign(log, LogFileName);
+        rtl::Append(log);
+    });
     if (code == 0) return;
     if (code == rtl::error::FileNotFound) {
         rtl::Rewrite(log);  // a failure here is the run-time error of the create

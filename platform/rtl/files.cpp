@@ -83,8 +83,6 @@ void Run(const void* caller, Operation operation) {
     pendingError = code;
 }
 
-bool IsOpen(const FileBase& f) { return f.mode == FileMode::Input || f.mode == FileMode::Output; }
-
 // 0 when `f` is open in a mode that allows `wanted`.
 int RequireOpen(const FileBase& f, FileMode wanted) {
     if (!IsOpen(f)) return error::FileNotOpen;
@@ -495,20 +493,19 @@ TANDREL_FILE_OPERATION void CommitReplacement(FileBase& f) {
 void DiscardReplacement(FileBase& f) { DiscardFile(f); }
 
 int WriteReplacing(File& f, const std::string& name, uint32_t recordSize, const std::function<void()>& write) {
-    const bool checks = ioChecks;
-    ioChecks = false;
-    pendingError = 0;  // an earlier unchecked failure must not be taken for this one's
-    Assign(f, name);
-    RewriteReplacing(f, recordSize);
-    write();
-    CommitReplacement(f);
-    const int code = IOResult();
+    const int code = Unchecked([&] {
+        Assign(f, name);
+        RewriteReplacing(f, recordSize);
+        write();
+        CommitReplacement(f);
+    });
     if (code != 0) DiscardReplacement(f);
-    ioChecks = checks;
     return code;
 }
 
 #undef TANDREL_FILE_OPERATION
+
+bool IsOpen(const FileBase& f) { return f.mode == FileMode::Input || f.mode == FileMode::Output; }
 
 void SetIOChecks(bool on) { ioChecks = on; }
 
@@ -517,6 +514,16 @@ bool IOChecks() { return ioChecks; }
 int IOResult() {
     const int code = pendingError;
     pendingError = 0;
+    return code;
+}
+
+int Unchecked(const std::function<void()>& operation) {
+    const bool checks = ioChecks;
+    ioChecks = false;
+    pendingError = 0;
+    operation();
+    const int code = IOResult();
+    ioChecks = checks;
     return code;
 }
 

@@ -58,6 +58,9 @@ struct TextFile : FileBase {
     size_t readPosition = 0;
 };
 
+// True while the file is open, for reading or for writing.
+bool IsOpen(const FileBase& f);
+
 // --- Untyped files --------------------------------------------------------------------------------
 
 // Gives the file variable its name; the file is not opened.
@@ -138,6 +141,11 @@ bool IOChecks();
 
 // The code of the last failing operation while checking was off, 0 if none; reading it clears it.
 int IOResult();
+
+// Runs `operation`, file operations of the caller's, with checking off and gives the code of its first
+// failure (the ones after it do nothing), 0 for none; checking is then as it was. An error pending
+// from before is dropped first, so that it is not taken for the operation's.
+int Unchecked(const std::function<void()>& operation);
 
 // --- For tests ------------------------------------------------------------------------------------
 // FailFileOperation and the others of platform/rtl/host_io.h make the host's calls fail.
