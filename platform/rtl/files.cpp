@@ -107,9 +107,9 @@ int CloseFile(FileBase& f) {
     return CloseHandle(f);
 }
 
-// Lets go of the handle of a variable that is opened again or bound to another name, without a
-// report (and past an injected failure, which is meant for the operation itself), and of a
-// replacement it was writing, temporary file and all.
+// Lets go of the handle of a variable that is opened again, bound to another name or whose
+// replacement is discarded, without a report (and past an injected failure, which is meant for the
+// operation itself), and of a replacement it was writing, temporary file and all.
 void DropHandle(FileBase& f) {
     if (IsOpen(f)) {
         ::close(f.handle);
@@ -336,15 +336,6 @@ int CommitFile(FileBase& f) {
     return failure == 0 ? 0 : DosCode(failure, Direction::Writing, target);
 }
 
-void DiscardFile(FileBase& f) {
-    if (IsOpen(f)) {
-        f.replacement.fd = f.handle;
-        f.handle = -1;
-        f.mode = FileMode::Closed;
-    }
-    DiscardHostReplacement(f.replacement);
-}
-
 // ---- By name --------------------------------------------------------------------------------------
 
 int EraseFile(FileBase& f) {
@@ -490,7 +481,7 @@ TANDREL_FILE_OPERATION void CommitReplacement(FileBase& f) {
     Run(__builtin_return_address(0), [&] { return CommitFile(f); });
 }
 
-void DiscardReplacement(FileBase& f) { DiscardFile(f); }
+void DiscardReplacement(FileBase& f) { DropHandle(f); }
 
 int WriteReplacing(File& f, const std::string& name, uint32_t recordSize, const std::function<void()>& write) {
     const int code = Unchecked([&] {
