@@ -83,6 +83,22 @@ int RefuseOpened(int fd, Use use) {
     return refusal;
 }
 
+// Opens `path` with `flags` and gives the descriptor only when what it opened may be used so.
+int OpenChecked(const std::string& path, int flags, Use use, int& fd) {
+    const int opened = HostOpen(path, flags);
+    if (opened < 0) return errno;
+    if (const int refusal = RefuseOpened(opened, use)) return refusal;
+    fd = opened;
+    return 0;
+}
+
+// Opens `path` for writing with `flags` when what stands there may be written.
+int OpenToWrite(const std::string& path, int flags, int& fd) {
+    fd = -1;
+    if (const int refusal = RefusalAt(path, Use::Writing)) return refusal;
+    return OpenChecked(path, O_WRONLY | O_NONBLOCK | flags, Use::Writing, fd);
+}
+
 std::string FolderOf(const std::string& path) {
     const size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? "" : path.substr(0, slash + 1);
@@ -141,32 +157,12 @@ int HostOpenToRead(const std::string& path, int& fd, ReadFrom what) {
     }
     const bool pipe = named && S_ISFIFO(status.st_mode);
     // A pipe waits for its writer, as the program driven by it expects; nothing else may wait.
-    const int opened = HostOpen(path, O_RDONLY | (pipe ? 0 : O_NONBLOCK));
-    if (opened < 0) return errno;
-    if (const int refusal = RefuseOpened(opened, use)) return refusal;
-    fd = opened;
-    return 0;
+    return OpenChecked(path, O_RDONLY | (pipe ? 0 : O_NONBLOCK), use, fd);
 }
 
-int HostOpenToAppend(const std::string& path, int& fd) {
-    fd = -1;
-    if (const int refusal = RefusalAt(path, Use::Writing)) return refusal;
-    const int opened = HostOpen(path, O_WRONLY | O_APPEND | O_NONBLOCK);
-    if (opened < 0) return errno;
-    if (const int refusal = RefuseOpened(opened, Use::Writing)) return refusal;
-    fd = opened;
-    return 0;
-}
+int HostOpenToAppend(const std::string& path, int& fd) { return OpenToWrite(path, O_APPEND, fd); }
 
-int HostOpenToRewrite(const std::string& path, int& fd) {
-    fd = -1;
-    if (const int refusal = RefusalAt(path, Use::Writing)) return refusal;
-    const int opened = HostOpen(path, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK);
-    if (opened < 0) return errno;
-    if (const int refusal = RefuseOpened(opened, Use::Writing)) return refusal;
-    fd = opened;
-    return 0;
-}
+int HostOpenToRewrite(const std::string& path, int& fd) { return OpenToWrite(path, O_CREAT | O_TRUNC, fd); }
 
 int HostCreateNew(const std::string& path, mode_t mode, int& fd) {
     fd = HostOpen(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, mode);
