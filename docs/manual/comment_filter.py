@@ -50,6 +50,13 @@ def end_of_declaration_run(lines, first):
     return last
 
 
+def document(lines, out, start, end):
+    """Turns the plain comment lines start..end-1 into documentation lines."""
+    for k in range(start, end):
+        m = PLAIN_COMMENT.match(lines[k])
+        out[k] = m.group(1) + "///" + m.group(2)
+
+
 def filter_lines(lines):
     out = list(lines)
     i, n = 0, len(lines)
@@ -69,15 +76,11 @@ def filter_lines(lines):
                 i += 1
             following = lines[i] if i < n else ""
             if not seen_code:
-                for k in range(start, i):
-                    m = PLAIN_COMMENT.match(lines[k])
-                    out[k] = m.group(1) + "///" + m.group(2)
+                document(lines, out, start, i)
                 out[start] += " @file"
                 seen_code = True
             elif not BLOCK_STOPPERS.match(following):
-                for k in range(start, i):
-                    m = PLAIN_COMMENT.match(lines[k])
-                    out[k] = m.group(1) + "///" + m.group(2)
+                document(lines, out, start, i)
                 run_end = end_of_declaration_run(lines, i)
                 if run_end is not None:
                     out[i] = "/**@{*/ " + out[i]
