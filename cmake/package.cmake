@@ -1,20 +1,34 @@
 # The Debian package: `cpack -G DEB` in a build configured with CMAKE_INSTALL_PREFIX=/usr makes
 # tandrel_VERSION_amd64.deb of everything `cmake --install` puts in place (./build.sh package does
 # both, the manual first), with the files a Debian package carries beside them: the copyright, the
-# change log, and the md5sums and dependencies CPack works out.
+# change log, the programs' manual pages, and the md5sums and dependencies CPack works out.
 set(TANDREL_DEBIAN_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/tandrel)
 install(FILES ${PROJECT_SOURCE_DIR}/cmake/debian/copyright DESTINATION ${TANDREL_DEBIAN_DOC_DIR})
-# Debian keeps the change log compressed (gzip -9n: no name or time in it, so the package is the same
-# from one build to the next).
+# Debian keeps the change log and the manual pages compressed (gzip -9n: no name or time in it, so
+# the package is the same from one build to the next). tandrel_compressed(FILE) makes FILE.gz with the
+# build.
+set(TANDREL_COMPRESSED_FILES "")
+function(tandrel_compressed file)
+  add_custom_command(OUTPUT ${file}.gz COMMAND gzip -9nkf ${file} DEPENDS ${file})
+  set(TANDREL_COMPRESSED_FILES ${TANDREL_COMPRESSED_FILES} ${file}.gz PARENT_SCOPE)
+endfunction()
+
 set(debian_changelog ${PROJECT_BINARY_DIR}/debian/changelog)
 string(TIMESTAMP TANDREL_RELEASE_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)  # SOURCE_DATE_EPOCH when set
 configure_file(${PROJECT_SOURCE_DIR}/cmake/debian/changelog.in ${debian_changelog} @ONLY)
-add_custom_command(OUTPUT ${debian_changelog}.gz
-                   COMMAND gzip -9nkf ${debian_changelog}
-                   DEPENDS ${debian_changelog})
-add_custom_target(tandrel_debian_changelog ALL DEPENDS ${debian_changelog}.gz)
+tandrel_compressed(${debian_changelog})
 install(FILES ${debian_changelog}.gz DESTINATION ${TANDREL_DEBIAN_DOC_DIR})
 install(FILES ${PROJECT_SOURCE_DIR}/CHANGELOG.md DESTINATION ${TANDREL_DEBIAN_DOC_DIR})
+
+# The programs' manual pages (section 1, one per installed program), the version put in.
+file(GLOB manual_pages ${PROJECT_SOURCE_DIR}/docs/man/*.1)
+foreach(page ${manual_pages})
+  get_filename_component(name ${page} NAME)
+  configure_file(${page} ${PROJECT_BINARY_DIR}/man/${name} @ONLY)
+  tandrel_compressed(${PROJECT_BINARY_DIR}/man/${name})
+  install(FILES ${PROJECT_BINARY_DIR}/man/${name}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()
+add_custom_target(tandrel_compressed_docs ALL DEPENDS ${TANDREL_COMPRESSED_FILES})
 
 set(CPACK_PACKAGE_NAME tandrel)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

@@ -25,6 +25,12 @@ for f in include/tandrel/framework/framework.h include/tandrel/platform/version.
          bin/hello bin/cours16.fnt share/doc/tandrel/copyright share/doc/tandrel/changelog.gz; do
     test -e "$prefix/$f" || { echo "the package has no usr/$f"; exit 1; }
 done
+# Every program has its manual page.
+for program in "$prefix"/bin/*; do
+    [ -x "$program" ] || continue
+    page="share/man/man1/$(basename "$program").1.gz"
+    test -f "$prefix/$page" || { echo "usr/bin/$(basename "$program") has no manual page usr/$page"; exit 1; }
+done
 grep -q "TandrelVersion = \"$version\"" "$prefix/include/tandrel/platform/version.h" ||
     { echo "the installed version.h does not say $version"; exit 1; }
 test ! -e "$prefix/include/tandrel/platform/graph/graph_internal.h" || { echo "an internal header is installed"; exit 1; }
