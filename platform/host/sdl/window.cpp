@@ -175,6 +175,7 @@ bool windowGone = false;  // destroyed under us: nothing more is drawn into it
 int pointerScale = 1;  // host pixels per display pixel, for the pointer's mickeys
 Frame shown;           // the frame on screen, drawn again when the window needs it
 bool presentedGraphics = false;
+bool sdlVideoOpen = false;  // SDL_INIT_VIDEO taken once for the process
 
 // What the texture holds, so that only the rows that changed are converted and uploaded again.
 struct Uploaded {
@@ -550,7 +551,9 @@ void CloseSdl() {
     captured = presentedGraphics = false;
     shown = Frame{};
     uploaded = Uploaded{};
-    SDL_Quit();
+    // SDL's video stays open for the process: a program (a benchmark) that opens the window again and
+    // again would otherwise set up and tear down SDL and the GL library each time, which they do not
+    // survive many times over.
 }
 
 // Opens the window; an empty string on success, else why it could not.
@@ -568,14 +571,18 @@ std::string OpenSdl(const std::string& programName) {
     const char* x11 = std::getenv("DISPLAY");
     if (!std::getenv("SDL_VIDEODRIVER") && (!wayland || !*wayland) && x11 && *x11)
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        const std::string error = std::string("SDL: ") + SDL_GetError() + (x11 && *x11 ? std::string(" (DISPLAY=") + x11 + ")" : "");
-        SDL_Quit();
-        return error;
+    if (!sdlVideoOpen) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            const std::string error = std::string("SDL: ") + SDL_GetError() + (x11 && *x11 ? std::string(" (DISPLAY=") + x11 + ")" : "");
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            return error;
+        }
+        sdlVideoOpen = true;
     }
     if (!OnADisplay()) {
         const std::string error = std::string("SDL found no display, its video driver is ") + SDL_GetCurrentVideoDriver();
-        SDL_Quit();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        sdlVideoOpen = false;
         return error;
     }
     ReadDesktop();
@@ -590,7 +597,12 @@ std::string OpenSdl(const std::string& programName) {
                               place.height, SDL_WINDOW_RESIZABLE);
     framePending = true;
     openedAtTicks = SDL_GetTicks();
-    if (window) renderer = SDL_CreateRenderer(window, -1, 0);
+    if (window) {
+        // SDL's software renderer needs no GL context, in which Mesa's GLX may crash when the X server
+        // goes while it is set up; it costs more where the display is scaled, so it is a setting.
+        const bool software = platform::Settings().renderer == platform::RendererChoice::Software;
+        renderer = SDL_CreateRenderer(window, -1, software ? SDL_RENDERER_SOFTWARE : 0);
+    }
     if (!renderer) {
         const std::string error = SDL_GetError();
         CloseSdl();
