@@ -42,12 +42,20 @@ void Blit(Surface* from, Surface* to, int fromX, int fromY, int width, int heigh
     blit(from->bitmap, to->bitmap, fromX, fromY, 0, 0, width, height);
 }
 
+void BlitTo(Surface* from, Surface* to, int fromX, int fromY, int toX, int toY, int width, int height) {
+    blit(from->bitmap, to->bitmap, fromX, fromY, toX, toY, width, height);
+}
+
 void RectFill(Surface* s, int x1, int y1, int x2, int y2, int colour) { rectfill(s->bitmap, x1, y1, x2, y2, colour); }
 void HLine(Surface* s, int x1, int y, int x2, int colour) { hline(s->bitmap, x1, y, x2, colour); }
 void VLine(Surface* s, int x, int y1, int y2, int colour) { vline(s->bitmap, x, y1, y2, colour); }
 void Line(Surface* s, int x1, int y1, int x2, int y2, int colour) { line(s->bitmap, x1, y1, x2, y2, colour); }
 void PutPixel(Surface* s, int x, int y, int colour) { putpixel(s->bitmap, x, y, colour); }
 void Circle(Surface* s, int x, int y, int radius, int colour) { circle(s->bitmap, x, y, radius, colour); }
+// Allegro's angles are fixed-point, a whole turn 256.
+void Arc(Surface* s, int x, int y, double startDegrees, double endDegrees, int radius, int colour) {
+    arc(s->bitmap, x, y, ftofix(startDegrees * 256 / 360), ftofix(endDegrees * 256 / 360), radius, colour);
+}
 void Polygon(Surface* s, int count, const int* points, int colour) { polygon(s->bitmap, count, points, colour); }
 void FloodFill(Surface* s, int x, int y, int colour) { floodfill(s->bitmap, x, y, colour); }
 
@@ -64,5 +72,19 @@ void SetFont(const uint8_t* glyphs) {
 }
 
 void TextOut(Surface* s, const char* text, int x, int y, int colour) { textout_ex(s->bitmap, ownFont, text, x, y, colour, -1); }
+
+}  // namespace allegro_side
+
+namespace allegro_side {
+
+bool LoadBmpAndBlit(const char* path, Surface* to, int x, int y) {
+    PALETTE palette;
+    BITMAP* picture = load_bmp(path, palette);
+    if (picture == nullptr) return false;
+    set_palette(palette);
+    blit(picture, to->bitmap, 0, 0, x, y, picture->w, picture->h);
+    destroy_bitmap(picture);
+    return true;
+}
 
 }  // namespace allegro_side

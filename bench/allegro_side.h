@@ -22,12 +22,16 @@ Surface* Wrap(uint8_t* pixels, int width, int height, int pitch);
 void SetXor(bool xorMode);
 
 void Blit(Surface* from, Surface* to, int fromX, int fromY, int width, int height);
+// The same to (toX, toY) of `to`.
+void BlitTo(Surface* from, Surface* to, int fromX, int fromY, int toX, int toY, int width, int height);
 void RectFill(Surface* s, int x1, int y1, int x2, int y2, int colour);
 void HLine(Surface* s, int x1, int y, int x2, int colour);
 void VLine(Surface* s, int x, int y1, int y2, int colour);
 void Line(Surface* s, int x1, int y1, int x2, int y2, int colour);
 void PutPixel(Surface* s, int x, int y, int colour);
 void Circle(Surface* s, int x, int y, int radius, int colour);
+// The arc from `startDegrees` counter-clockwise to `endDegrees`.
+void Arc(Surface* s, int x, int y, double startDegrees, double endDegrees, int radius, int colour);
 // `points` holds x, y, x, y, ...
 void Polygon(Surface* s, int count, const int* points, int colour);
 // Fills the 4-connected area of the seed's colour around (x, y).
@@ -37,5 +41,10 @@ void FloodFill(Surface* s, int x, int y, int colour);
 // TextOut (with a transparent background).
 void SetFont(const uint8_t* glyphs);
 void TextOut(Surface* s, const char* text, int x, int y, int colour);
+
+// Loads an 8-bit BMP file with Allegro's own reader and blits it to (x, y) of `to`, setting Allegro's
+// palette from it, as a program that shows a picture does; the loaded bitmap is freed. False when the
+// file does not load.
+bool LoadBmpAndBlit(const char* path, Surface* to, int x, int y);
 
 }  // namespace allegro_side

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,19 @@ struct Segment {
 std::vector<Point> points;
 std::vector<Segment> segments;
 
+// The pictures PutImage puts and Allegro blits: each once as a Graph image (16-bit values) and once as
+// the 8-bit rows of an Allegro bitmap of the same pixels.
+constexpr int SpriteSize = 16, Sprites = 10000;
+struct Picture {
+    std::vector<uint8_t> image, bytes;
+    allegro_side::Surface* surface = nullptr;
+};
+Picture noise, scene, sprite;
+std::vector<Point> spritePlaces;
+std::vector<uint8_t> taken;                 // GetImage's image of the view
+allegro_side::Surface* takenSurface = nullptr;  // Allegro's blit of the same view
+std::vector<uint8_t> takenBytes;
+
 uint8_t* DisplayMemory() { return const_cast<uint8_t*>(pc::DisplayMemoryView()); }
 
 // The glyphs of Graph's 8 x 8 font, read back from the screen, so that Allegro draws the same letters.
@@ -54,6 +68,49 @@ std::vector<uint8_t> GraphGlyphs() {
             for (int column = 0; column < 8; ++column)
                 if (VirtualBuffer()[row * Size + c * 8 + column] != 0) glyphs[c * 8 + row] |= 0x80 >> column;
     return glyphs;
+}
+
+// A picture of width x height from `pixel(x, y)`.
+template <typename Pixel>
+Picture MakePicture(int width, int height, Pixel pixel) {
+    Picture p;
+    p.image.resize(graph::ImageSize(0, 0, int16_t(width - 1), int16_t(height - 1)));
+    const uint32_t header[3] = {uint32_t(width - 1), uint32_t(height - 1), 0};
+    std::memcpy(p.image.data(), header, sizeof header);
+    p.bytes.resize(size_t(width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint16_t value = pixel(x, y);
+            p.bytes[size_t(y) * width + x] = uint8_t(value);
+            std::memcpy(&p.image[12 + 2 * (size_t(y) * width + x)], &value, 2);
+        }
+    p.surface = allegro_side::Wrap(p.bytes.data(), width, height, width);
+    return p;
+}
+
+// Bars in bands of colour, a grid of lines and lines of text over them, like a program's screen.
+void DrawScene() {
+    for (int16_t band = 0; band < 10; ++band) {
+        graph::SetFillStyle(graph::SolidFill, uint16_t(16 + band * 11));
+        graph::Bar(0, int16_t(band * 48), ViewWidth - 1, int16_t(band * 48 + 47));
+    }
+    graph::SetColor(15);
+    for (int16_t i = 0; i < ViewWidth; i += 50) graph::Line(i, 0, i, ViewHeight - 1);
+    for (int16_t i = 0; i < ViewHeight; i += 50) graph::Line(0, i, ViewWidth - 1, i);
+    for (int16_t y = 20; y < ViewHeight - 10; y += 24) graph::OutTextXY(30, y, "The quick brown fox jumps over the lazy dog.");
+}
+
+void MakePictures() {
+    noise = MakePicture(ViewWidth, ViewHeight, [](int, int) { return uint16_t(rtl::Random(256)); });
+    std::memset(VirtualBuffer(), 0, size_t(Size) * Size);
+    DrawScene();
+    scene = MakePicture(ViewWidth, ViewHeight, [](int x, int y) { return VirtualBuffer()[y * Size + x]; });
+    sprite = MakePicture(SpriteSize, SpriteSize, [](int x, int y) { return uint16_t(x == y || x + y == 15 ? 4 : 40 + x * 3 + y); });
+    for (int i = 0; i < Sprites; ++i)
+        spritePlaces.push_back({int16_t(rtl::Random(Size - SpriteSize)), int16_t(rtl::Random(Size - SpriteSize))});
+    taken.resize(graph::ImageSize(0, 0, ViewWidth - 1, ViewHeight - 1));
+    takenBytes.resize(size_t(ViewWidth) * ViewHeight);
+    takenSurface = allegro_side::Wrap(takenBytes.data(), ViewWidth, ViewHeight, ViewWidth);
 }
 
 void SetUp() {
@@ -81,6 +138,7 @@ void SetUp() {
         const int dx = alongX ? sign * major : minor, dy = alongX ? minor : sign * major;
         segments.push_back({x, y, int16_t(x + dx), int16_t(y + dy)});
     }
+    MakePictures();
 }
 
 // --- The cases ---------------------------------------------------------------------------------------
@@ -224,6 +282,25 @@ std::vector<Pair> Pairs() {
           0},
          {"Allegro/FloodFill", FloodScene, [s](int i) { FloodFill(s, 1, 1, FloodColour(i)); }, 0},
          false},
+        {{"PutImageNoise", ProjectSolid, [](int) { graph::PutImage(ViewX, ViewY, noise.image.data(), graph::NormalPut); }, view},
+         {"Allegro/BlitNoise", OtherSolid,
+          [s](int) { BlitTo(noise.surface, s, 0, 0, ViewX, ViewY, ViewWidth, ViewHeight); }, view},
+         false},
+        {{"PutImageScene", ProjectSolid, [](int) { graph::PutImage(ViewX, ViewY, scene.image.data(), graph::NormalPut); }, view},
+         {"Allegro/BlitScene", OtherSolid,
+          [s](int) { BlitTo(scene.surface, s, 0, 0, ViewX, ViewY, ViewWidth, ViewHeight); }, view},
+         false},
+        {{"PutImageSprites", ProjectSolid,
+          [](int) {
+              for (const Point& p : spritePlaces) graph::PutImage(p.x, p.y, sprite.image.data(), graph::NormalPut);
+          },
+          int64_t{Sprites} * SpriteSize * SpriteSize},
+         {"Allegro/BlitSprites", OtherSolid,
+          [s](int) {
+              for (const Point& p : spritePlaces) BlitTo(sprite.surface, s, 0, 0, p.x, p.y, SpriteSize, SpriteSize);
+          },
+          int64_t{Sprites} * SpriteSize * SpriteSize},
+         false},
         // Sixteen lines of text in turn, few enough to stay in the cache: the cost of drawing the
         // characters, not of reaching memory (which both libraries pay alike).
         {{"OutTextXY", ProjectSolid, [](int i) { graph::OutTextXY(10, TextLine(i), Text); },
@@ -263,6 +340,26 @@ bool SameBytes(const Pair& p) {
     return false;
 }
 
+// GetImage has no pair of drawn bytes: its image of the view, narrowed, must be Allegro's blit of it.
+void GetView(int) { graph::GetImage(ViewX, ViewY, ViewX + ViewWidth - 1, ViewY + ViewHeight - 1, taken.data()); }
+void AllegroGetView(int) { allegro_side::Blit(virtualSurface, takenSurface, ViewX, ViewY, ViewWidth, ViewHeight); }
+
+bool SameView() {
+    for (int i = 0; i < Size * Size; ++i) VirtualBuffer()[i] = static_cast<uint8_t>(i * 31 + i / Size);
+    GetView(0);
+    AllegroGetView(0);
+    for (size_t i = 0; i < takenBytes.size(); ++i) {
+        uint16_t value;
+        std::memcpy(&value, &taken[12 + 2 * i], 2);
+        if (value != takenBytes[i]) {
+            std::printf("self-check GetImage = Allegro/BlitView: FAILED at pixel %zu\n", i);
+            return false;
+        }
+    }
+    std::printf("self-check GetImage = Allegro/BlitView: the same %zu bytes drawn\n", takenBytes.size());
+    return true;
+}
+
 // --- Timing ----------------------------------------------------------------------------------------
 
 void Register(const Case& c) {
@@ -282,6 +379,13 @@ void Register(const Case& c) {
 size_t Hidden(size_t bytes) {
     benchmark::DoNotOptimize(bytes);
     return bytes;
+}
+
+// Rows of `width` bytes from `from` to (x, y) of the virtual screen, a memcpy each.
+void MemcpyBlit(const uint8_t* from, int width, int height, int x, int y) {
+    const size_t rowBytes = Hidden(size_t(width));
+    uint8_t* to = VirtualBuffer() + size_t(y) * Size + x;
+    for (int r = 0; r < height; ++r, from += rowBytes, to += Size) std::memcpy(to, from, rowBytes);
 }
 
 // The floors: the same bytes moved or filled by the C library, timed through the same harness as the
@@ -311,6 +415,21 @@ std::vector<Case> Floors() {
              for (int y = 0; y < Size; ++y) std::memset(VirtualBuffer() + size_t(y) * Size, Colour, bytes);
          },
          page},
+        // As many bytes as GetImage writes: the view's rows, twice as long, into the image.
+        {"MemcpyRowsTwice", [] {},
+         [](int) {
+             const size_t rowBytes = Hidden(2 * ViewWidth);
+             const uint8_t* row = VirtualBuffer() + ViewY * Size + ViewX;
+             for (int y = 0; y < ViewHeight; ++y, row += Size) std::memcpy(taken.data() + 12 + y * rowBytes, row, rowBytes);
+         },
+         view},
+        // The pictures' rows moved by memcpy to where PutImage puts them.
+        {"MemcpyBlitNoise", [] {}, [](int) { MemcpyBlit(noise.bytes.data(), ViewWidth, ViewHeight, ViewX, ViewY); }, view},
+        {"MemcpyBlitSprites", [] {},
+         [](int) {
+             for (const Point& p : spritePlaces) MemcpyBlit(sprite.bytes.data(), SpriteSize, SpriteSize, p.x, p.y);
+         },
+         int64_t{Sprites} * SpriteSize * SpriteSize},
         {"MemsetPage", [] {}, [](int) { std::memset(VirtualBuffer(), Colour, Hidden(size_t(Size) * Size)); }, page},
         {"MemsetRow", [] {}, [](int i) { std::memset(VirtualBuffer() + size_t(Row(i)) * Size, Colour, Hidden(Size)); },
          Size},
@@ -324,9 +443,12 @@ int main(int argc, char** argv) {
     const std::vector<Pair> pairs = Pairs();
     bool same = true;
     for (const Pair& p : pairs) same = SameBytes(p) && same;
-    if (!same) return 1;
+    if (!SameView() || !same) return 1;
 
     for (const Case& floor : Floors()) Register(floor);
+    const int64_t view = int64_t{ViewWidth} * ViewHeight;
+    Register({"GetImage", [] {}, GetView, view});
+    Register({"Allegro/BlitView", [] {}, AllegroGetView, view});
     std::vector<std::string> registered;
     // The floors' targets; then every pair, at most 0.8 times Allegro's time where the floor is not
     // the measure (the presentation, the fills and the spans are held to their floors instead).
@@ -337,7 +459,14 @@ int main(int argc, char** argv) {
         // Where the remaining cost lies: in the machine's block write, in filling row by row.
         {"PresentLinear", "MachineRowsWrite", 0},  {"MachineRowsWrite", "MemcpyRows", 0},
         {"Bar", "MemsetPageByRows", 0},            {"MemsetPageByRows", "MemsetPage", 0},
+        // Images: against the memcpy of their rows too. GetImage writes twice the bytes it reads.
+        {"PutImageNoise", "MemcpyBlitNoise", 0},   {"PutImageScene", "MemcpyBlitNoise", 0},
+        {"PutImageSprites", "MemcpyBlitSprites", 0},
+        {"GetImage", "Allegro/BlitView", 1.5},     {"GetImage", "MemcpyRowsTwice", 0},
     };
+    // Where a pair's target is not 0.8 times Allegro's time.
+    const std::map<std::string, double> ownTarget = {
+        {"PutImageNoise", 1.5}, {"PutImageScene", 1.5}, {"PutImageSprites", 1.5}};
     const std::vector<std::string> heldToFloor = {"PresentLinear", "PresentBanked", "Bar", "HLine", "HLineThroughLine",
                                                   "HLineXor"};
     for (const Pair& p : pairs) {
@@ -347,7 +476,8 @@ int main(int argc, char** argv) {
             Register(*c);
         }
         const bool floor = std::find(heldToFloor.begin(), heldToFloor.end(), p.project.name) != heldToFloor.end();
-        ratios.push_back({p.project.name, p.other.name, floor ? 0 : 0.8});
+        const auto own = ownTarget.find(p.project.name);
+        ratios.push_back({p.project.name, p.other.name, own != ownTarget.end() ? own->second : floor ? 0 : 0.8});
     }
     return bench::RunWithRatios(argc, argv, ratios);
 }

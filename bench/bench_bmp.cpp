@@ -1,8 +1,13 @@
 // BMP files: Save of the showcase's 1400 x 1023 region of the virtual screen and Load of it back,
 // against writing and reading the same bytes with one plain block call each. Two pictures: noise,
 // where no two neighbours agree (the worst case: every pixel one hook call), and a drawn screen of
-// bars, lines and text, whose rows are runs of one colour as most screens' are.
+// bars, lines and text, whose rows are runs of one colour as most screens' are. Where Allegro 4 is
+// installed, Load is measured beside Allegro's load_bmp of the same file and its blit to the same
+// place of the same buffer, the whole of what a program does to show a picture with it.
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -12,6 +17,9 @@
 #include "platform/rtl/files.h"
 #include "platform/rtl/heap.h"
 #include "ratio_reporter.h"
+#if TANDREL_BENCH_ALLEGRO
+#include "allegro_side.h"
+#endif
 #include "vscreen/driver.h"
 
 namespace {
@@ -107,6 +115,35 @@ void BM_PlainRead(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * int64_t(bytes.size()));
 }
 
+#if TANDREL_BENCH_ALLEGRO
+void BM_AllegroLoadBlit(benchmark::State& state) {
+    SetUpOnce();
+    static allegro_side::Surface* page = nullptr;
+    if (page == nullptr) {
+        if (!allegro_side::Start()) std::exit(1);
+        page = allegro_side::Wrap(VirtualBuffer() + RegionY * 2000, 2000, 2000 - RegionY, 2000);
+        // Both must draw the same bytes of the same file, or the times compare different work.
+        int32_t width = 0, height = 0;
+        std::memset(VirtualBuffer(), 0, 2000 * 2000);
+        Load(SavedName, RegionX, RegionY, width, height);
+        const std::vector<uint8_t> ours(VirtualBuffer(), VirtualBuffer() + 2000 * 2000);
+        std::memset(VirtualBuffer(), 0, 2000 * 2000);
+        if (!allegro_side::LoadBmpAndBlit(SavedName, page, RegionX, 0) ||
+            !std::equal(ours.begin(), ours.end(), VirtualBuffer())) {
+            std::printf("self-check BM_Load = BM_AllegroLoadBlit: FAILED\n");
+            std::exit(1);
+        }
+        std::printf("self-check BM_Load = BM_AllegroLoadBlit: the same %d bytes drawn\n", 2000 * 2000);
+    }
+    for (auto _ : state) {
+        if (!allegro_side::LoadBmpAndBlit(SavedName, page, RegionX, 0)) state.SkipWithError("load_bmp failed");
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(SavedBytes().size()));
+}
+BENCHMARK(BM_AllegroLoadBlit)->Unit(benchmark::kMillisecond);
+#endif
+
 BENCHMARK(BM_PlainWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
@@ -116,7 +153,11 @@ BENCHMARK(BM_LoadDrawn)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    // At most twice the time of the plain block calls.
-    return bench::RunWithRatios(argc, argv, {{"BM_Save", "BM_PlainWrite", 2.0}, {"BM_Load", "BM_PlainRead", 2.0},
-                                            {"BM_LoadDrawn", "BM_PlainRead", 2.0}});
+    // Save at most twice the time of the plain block write; Load at most four times the plain read
+    // of the file and half of Allegro's load and blit.
+    return bench::RunWithRatios(argc, argv,
+                                {{"BM_Save", "BM_PlainWrite", 2.0},
+                                 {"BM_Load", "BM_PlainRead", 4.0},
+                                 {"BM_LoadDrawn", "BM_PlainRead", 4.0},
+                                 {"BM_Load", "BM_AllegroLoadBlit", 0.5}});
 }

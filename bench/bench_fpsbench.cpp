@@ -1,14 +1,19 @@
 // fpsbench headless against the frame rate of the bare copy: the whole program runs in-process
 // (unpaced, an input script presses the right button to start the measurement) and its frame rate
 // becomes a time per frame; the floor is one frame's rows moved by memcpy between the same buffers
-// (page 0 of fpsbench's virtual screen, display memory), measured in the same run.
+// (page 0 of fpsbench's virtual screen, display memory), measured in the same run. Beside it the
+// fpsbench program itself in a process of its own, as a user runs it.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "platform/pc/bios_data.h"
+#include "platform/pc/clock.h"
 #include "platform/pc/display_memory.h"
+#include "platform/pc/memory.h"
 #include "platform/platform.h"
 #include "platform/rtl/exit.h"
 #include "programs/fpsbench/fpsbench.h"
@@ -37,11 +42,40 @@ void RunFpsbench() {
     FpsBenchProgram();
 }
 
+// The time per frame of the measurement just run: the ticks that really passed over its frames.
+double SecondsPerFrame() {
+    const uint32_t ticks = TicksSince(uint32_t(StartTick), pc::MemL(pc::bios::Segment, pc::bios::TimerTicks));
+    const double seconds = ticks * double(pc::TickDivisor) / pc::PitHz;
+    return Frames > 0 ? seconds / Frames : 1.0;
+}
+
 void BM_FpsbenchHeadless(benchmark::State& state) {
     for (auto _ : state) {
         RunFpsbench();
-        const double rate = Frames / 10.0;
-        state.SetIterationTime(rate > 0 ? 1.0 / rate : 1.0);
+        const double perFrame = SecondsPerFrame();
+        state.SetIterationTime(perFrame);
+        state.counters["frames_per_second"] = 1 / perFrame;
+    }
+}
+
+// fpsbench as a user runs it: the built program in a process of its own, headless and unpaced, the
+// same script pressing the right button; the time per frame from its result line. Its rate is the
+// frames over the ten seconds 182 ticks are taken as, which the loop overruns by less than a tick.
+void BM_FpsbenchProgram(benchmark::State& state) {
+    setenv("TANDREL_DISPLAY", "headless", 1);
+    setenv("TANDREL_PACE", "0", 1);
+    setenv("TANDREL_SCRIPT", WriteScript().c_str(), 1);
+    for (auto _ : state) {
+        FILE* output = popen(TANDREL_FPSBENCH_PROGRAM " 2>/dev/null", "r");
+        double rate = 0;
+        char line[256];
+        while (output != nullptr && std::fgets(line, sizeof line, output) != nullptr)
+            if (std::strstr(line, "frames per second") != nullptr) rate = std::atof(line);
+        if (output == nullptr || pclose(output) != 0 || rate <= 0) {
+            state.SkipWithError("fpsbench did not run to its result line");
+            break;
+        }
+        state.SetIterationTime(1 / rate);
         state.counters["frames_per_second"] = rate;
     }
 }
@@ -61,6 +95,7 @@ void BM_MemcpyOnlyFrame(benchmark::State& state) {
 }
 
 BENCHMARK(BM_FpsbenchHeadless)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FpsbenchProgram)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MemcpyOnlyFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
@@ -68,5 +103,10 @@ BENCHMARK(BM_MemcpyOnlyFrame)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
     // At least 0.95 times the bare copy's frame rate: at most 1 / 0.95 its time per frame.
     // Five repetitions of the ten-second run: three let one busy moment of a shared machine decide.
-    return bench::RunWithRatios(argc, argv, {{"BM_FpsbenchHeadless", "BM_MemcpyOnlyFrame", 1 / 0.95}}, 5);
+    // The program, run as a user runs it, at most 1.05 times the bare copy's time per frame.
+    return bench::RunWithRatios(argc, argv,
+                                {{"BM_FpsbenchHeadless", "BM_MemcpyOnlyFrame", 1 / 0.95},
+                                 {"BM_FpsbenchProgram", "BM_MemcpyOnlyFrame", 1.05},
+                                 {"BM_FpsbenchProgram", "BM_FpsbenchHeadless", 0}},
+                                5);
 }

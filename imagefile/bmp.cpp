@@ -138,10 +138,10 @@ bool FitsCoordinates(int64_t first, int64_t count) {
     return first >= std::numeric_limits<int16_t>::min() && first + count - 1 <= std::numeric_limits<int16_t>::max();
 }
 
-// The size ImageSize gives one row of RowBytes pixels, taken as a number of its own because a padded
-// row may be wider than the coordinates ImageSize takes.
+// The size ImageSize gives one row of the padded row's pixels (RowColumns), taken as a number of its own
+// because a padded row may be wider than the coordinates ImageSize takes.
 void AllocateRowImage() {
-    rowImageBytes = ImageHeaderBytes + 2 * rowBytes;
+    rowImageBytes = ImageHeaderBytes + 2 * static_cast<uint32_t>(RowColumns());
     rowImage = static_cast<uint8_t*>(rtl::GetMem(rowImageBytes));
 }
 
@@ -199,39 +199,50 @@ void ProgramPalette(uint32_t entries) {
     }
 }
 
-// Widens the row's bytes into Graph's 16-bit pixel values in place, last first, so that no byte is
-// overwritten before it has been read.
-void WidenRow(int32_t width) {
-    uint8_t* bytes = RowPixels();
-    int32_t c = width;
-    // Sixteen at a time: a block is read out whole before its values are stored, and they land at or
-    // behind where it was read, never on a byte still to be read.
-    for (constexpr int32_t Block = 16; c >= Block; c -= Block) {
-        uint8_t block[Block];
-        uint16_t values[Block];
-        std::memcpy(block, bytes + c - Block, Block);
-        for (int32_t k = 0; k < Block; ++k) values[k] = block[k];
-        std::memcpy(bytes + 2 * (c - Block), values, sizeof values);
+// The values of a row of the file in Graph's 16-bit pixel values, into the row image: a byte each
+// at 8 bits, two pixels to a byte (the high nibble first) at 4.
+// One loop per depth: the 8-bit one becomes vector code.
+void WidenRow(const uint8_t* __restrict bytes, int32_t width) {
+    uint8_t* __restrict values = RowPixels();
+    if (bitCount == 8) {
+        for (int32_t c = 0; c < width; ++c) {
+            const uint16_t value = bytes[c];
+            std::memcpy(values + 2 * c, &value, sizeof value);
+        }
+        return;
     }
-    for (--c; c >= 0; --c) {
-        const uint16_t value = bytes[c];
-        std::memcpy(bytes + 2 * c, &value, sizeof value);
-    }
-}
-
-void DrawRow8(int32_t x, int32_t y, int32_t width) {
-    rtl::BlockRead(bmpFile, RowPixels(), rowBytes);
-    WidenRow(width);
-    graph::PutImage(static_cast<int16_t>(x), static_cast<int16_t>(y), rowImage, graph::CopyPut);
-}
-
-void DrawRow4(int32_t x, int32_t y, int32_t width) {
-    rtl::BlockRead(bmpFile, rowImage, rowBytes);
     for (int32_t c = 0; c < width; ++c) {
-        const uint8_t byte = rowImage[c / 2];
-        const uint8_t value = c % 2 == 0 ? byte >> 4 : byte & 0x0F;
-        if (InsideSurface(x + c, y)) graph::PutPixel(static_cast<int16_t>(x + c), static_cast<int16_t>(y), value);
+        const uint16_t value = c % 2 == 0 ? bytes[c / 2] >> 4 : bytes[c / 2] & 0x0F;
+        std::memcpy(values + 2 * c, &value, sizeof value);
     }
+}
+
+// Rows are read from the file in blocks of about this many bytes: a read per row would cost more
+// than drawing it.
+constexpr uint32_t ReadBlockBytes = 64 * 1024;
+
+// The rows, bottom row first as the file holds them, each drawn by PutImage with the row image. A
+// file that ends inside a row draws the whole rows before it, then the read of the cut row raises
+// its run-time error as a read of that row alone would.
+void DrawRows(int32_t x, int32_t y, int32_t width, int32_t height) {
+    const uint32_t blockRows = std::max(ReadBlockBytes / rowBytes, 1u);
+    const uint32_t blockBytes = blockRows * rowBytes;
+    auto* block = static_cast<uint8_t*>(rtl::GetMem(blockBytes));
+    for (int32_t r = height - 1; r >= 0;) {
+        const uint32_t rows = std::min(blockRows, static_cast<uint32_t>(r) + 1);
+        uint32_t done = 0;
+        rtl::BlockRead(bmpFile, block, rows * rowBytes, &done);
+        const uint32_t whole = done / rowBytes;
+        for (uint32_t i = 0; i < whole; ++i, --r) {
+            WidenRow(block + i * rowBytes, width);
+            graph::PutImage(static_cast<int16_t>(x), static_cast<int16_t>(y + r), rowImage, graph::CopyPut);
+        }
+        if (whole < rows) {
+            rtl::BlockRead(bmpFile, block, rowBytes);  // past the end: the read error of the cut row
+            break;
+        }
+    }
+    rtl::FreeMem(block, blockBytes);
 }
 
 // --- Save ---------------------------------------------------------------------------------------------
@@ -346,10 +357,7 @@ void Load(const std::string& fileName, int32_t x, int32_t y, int32_t& width, int
 
     AllocateRowImage();
     SetRowImageHeader(width);
-    for (int32_t r = height - 1; r >= 0; --r) {
-        if (bitCount == 8) DrawRow8(x, y + r, width);
-        else DrawRow4(x, y + r, width);
-    }
+    DrawRows(x, y, width, height);
     FreeRowImage();
     rtl::Close(bmpFile);
 }

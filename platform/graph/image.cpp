@@ -24,6 +24,15 @@
 #include "platform/graph/display.h"
 #include "platform/graph/graph_internal.h"
 
+// The loops that move a row's pixels are built for AVX2 too where the processor has it, chosen once at
+// load time: they then take half the instructions. Elsewhere (other processors, the web build) they are
+// the plain loops, which the compiler vectorises as it can.
+#if defined(__x86_64__) && !defined(__EMSCRIPTEN__)
+#define ROW_LOOP __attribute__((target_clones("avx2", "default")))
+#else
+#define ROW_LOOP
+#endif
+
 namespace graph {
 
 namespace {
@@ -63,35 +72,39 @@ void ReadRowThroughHooks(int32_t x1, int32_t x2, int32_t y, std::vector<uint16_t
 }
 
 // The bytes `from` widened into `count` image values at `to`.
-void WidenInto(uint8_t* to, const uint8_t* from, int64_t count) {
+ROW_LOOP void WidenInto(uint8_t* to, const uint8_t* from, int64_t count) {
     for (int64_t i = 0; i < count; ++i) {
         const uint16_t value = from[i];
         std::memcpy(to + 2 * i, &value, sizeof value);
     }
 }
 
-// Reads row `y` (viewport-relative) from x1 to x2 into the image values at `to`, a row at a time from
-// the page memory or display memory; those outside the surface are 0. `scratch` holds a display row.
-void ReadRowAtOnce(const detail::RowAccess& access, int32_t x1, int32_t x2, int32_t y, uint8_t* to,
-                   std::vector<uint8_t>& scratch) {
-    const SurfaceSpan span = OnSurface(x1, x2, y, access);
+// Reads the rows top..bottom (viewport-relative) from x1 to x2 into the image values at `to`, a row at
+// a time from the page memory or display memory; pixels outside the surface are 0. The part on the
+// surface is the same columns in every row, found once: a row of a small image costs little more than
+// its pixels.
+void ReadRowsAtOnce(const detail::RowAccess& access, int32_t x1, int32_t x2, int32_t top, int32_t bottom, uint8_t* to) {
     const int64_t width = int64_t{x2} - x1 + 1;
-    if (span.first > span.last) {
-        std::memset(to, 0, static_cast<size_t>(2 * width));
-        return;
+    const size_t rowBytes = static_cast<size_t>(2 * width);
+    const SurfaceSpan columns = OnSurface(x1, x2, -CurrentViewPort().y1, access);  // of absolute row 0
+    const int64_t before = std::max<int64_t>(0, columns.first - CurrentViewPort().x1 - x1);
+    const int64_t count = std::max<int64_t>(0, int64_t{columns.last} - columns.first + 1), after = width - before - count;
+    std::vector<uint8_t> scratch(access.kind == detail::RowAccess::PageMemory ? 0 : static_cast<size_t>(count));
+    for (int32_t y = top; y <= bottom; ++y, to += rowBytes) {
+        const SurfaceSpan span = OnSurface(x1, x2, y, access);
+        if (span.first > span.last) {
+            std::memset(to, 0, rowBytes);
+            continue;
+        }
+        if (before > 0) std::memset(to, 0, static_cast<size_t>(2 * before));
+        if (after > 0) std::memset(to + 2 * (before + count), 0, static_cast<size_t>(2 * after));
+        const uint8_t* from = scratch.data();
+        if (access.kind == detail::RowAccess::PageMemory)
+            from = access.memory.origin + int64_t{span.y} * access.memory.stride + span.first;
+        else
+            display::ReadSpan(span.first, span.y, static_cast<int32_t>(count), scratch.data());
+        WidenInto(to + 2 * before, from, count);
     }
-    const int64_t before = span.first - CurrentViewPort().x1 - x1, count = span.last - span.first + 1;
-    std::memset(to, 0, static_cast<size_t>(2 * before));
-    std::memset(to + 2 * (before + count), 0, static_cast<size_t>(2 * (width - before - count)));
-    const uint8_t* from = nullptr;
-    if (access.kind == detail::RowAccess::PageMemory) {
-        from = access.memory.origin + int64_t{span.y} * access.memory.stride + span.first;
-    } else {
-        scratch.resize(static_cast<size_t>(count));
-        display::ReadSpan(span.first, span.y, static_cast<int32_t>(count), scratch.data());
-        from = scratch.data();
-    }
-    WidenInto(to + 2 * before, from, count);
 }
 
 // Runs of four equal pixels or more go to HLine as one span: one hook call instead of one a pixel,
@@ -159,7 +172,7 @@ void PutImageRow(const uint8_t* pixels, int64_t columns, int16_t relativeX, int1
 // ApplyWriteMode combines one pixel (every mode but XOR, OR, AND and NOT stores them as they are).
 // One loop per mode, which the compiler turns into vector code.
 template <uint8_t Mode>
-void StoreValues(uint8_t* to, const uint8_t* values, int64_t count) {
+inline __attribute__((always_inline)) void StoreValues(uint8_t* to, const uint8_t* values, int64_t count) {
     for (int64_t i = 0; i < count; ++i) {
         const auto value = static_cast<uint8_t>(ValueAt(values, i));
         if constexpr (Mode == XORPut) to[i] ^= value;
@@ -170,15 +183,14 @@ void StoreValues(uint8_t* to, const uint8_t* values, int64_t count) {
     }
 }
 
-using StoreValuesProc = void (*)(uint8_t* to, const uint8_t* values, int64_t count);
-
-StoreValuesProc StoreValuesFor(uint8_t mode) {
+// One row of values stored by `mode`, the mode chosen once a row.
+ROW_LOOP void StoreRow(uint8_t* to, const uint8_t* values, int64_t count, uint8_t mode) {
     switch (mode) {
-        case XORPut: return StoreValues<XORPut>;
-        case OrPut: return StoreValues<OrPut>;
-        case AndPut: return StoreValues<AndPut>;
-        case NotPut: return StoreValues<NotPut>;
-        default: return StoreValues<CopyPut>;
+        case XORPut: return StoreValues<XORPut>(to, values, count);
+        case OrPut: return StoreValues<OrPut>(to, values, count);
+        case AndPut: return StoreValues<AndPut>(to, values, count);
+        case NotPut: return StoreValues<NotPut>(to, values, count);
+        default: return StoreValues<CopyPut>(to, values, count);
     }
 }
 
@@ -193,12 +205,11 @@ struct ImagePart {
 
 // Draws the part a row at a time into the page memory or display memory, in write mode `mode`.
 void PutRowsAtOnce(const detail::RowAccess& access, const ImagePart& part, uint8_t mode) {
-    const StoreValuesProc store = StoreValuesFor(mode);
     const uint8_t* pixels = part.pixels;
     if (access.kind == detail::RowAccess::PageMemory) {
         uint8_t* to = access.memory.origin + int64_t{part.y} * access.memory.stride + part.x;
         for (int64_t r = 0; r < part.rows; ++r, pixels += part.stride, to += access.memory.stride)
-            store(to, pixels, part.columns);
+            StoreRow(to, pixels, part.columns, mode);
         return;
     }
     std::vector<uint8_t> row(static_cast<size_t>(part.columns));
@@ -206,7 +217,7 @@ void PutRowsAtOnce(const detail::RowAccess& access, const ImagePart& part, uint8
     for (int64_t r = 0; r < part.rows; ++r, pixels += part.stride) {
         const auto y = static_cast<int32_t>(part.y + r);
         if (WriteModeReadsPixel(mode)) display::ReadSpan(part.x, y, count, row.data());
-        store(row.data(), pixels, part.columns);
+        StoreRow(row.data(), pixels, part.columns, mode);
         display::WriteSpan(part.x, y, count, row.data());
     }
 }
@@ -249,9 +260,7 @@ void GetImage(int16_t x1, int16_t y1, int16_t x2, int16_t y2, void* bitmap) {
     const size_t rowBytes = 2 * static_cast<size_t>(right - left + 1);
     const detail::RowAccess access = detail::InstalledRowAccess();
     if (access.kind != detail::RowAccess::ThroughHooks) {
-        std::vector<uint8_t> scratch;
-        for (int32_t y = top; y <= bottom; ++y, bytes += rowBytes) ReadRowAtOnce(access, left, right, y, bytes, scratch);
-        return;
+        return ReadRowsAtOnce(access, left, right, top, bottom, bytes);
     }
     std::vector<uint16_t> row(static_cast<size_t>(right - left + 1));
     for (int32_t y = top; y <= bottom; ++y, bytes += rowBytes) {

@@ -5,6 +5,7 @@
 
 #include "platform/graph/graph.h"
 #include "platform/platform.h"
+#include "platform/pc/bios_data.h"
 #include "platform/pc/clock.h"
 #include "platform/pc/display_memory.h"
 #include "platform/pc/memory.h"
@@ -26,9 +27,12 @@ void (*MarksProc)() = DrawMarks;
 
 namespace {
 
-constexpr uint32_t MeasuredTicks = 182;     // taken as ten seconds
+// The measurement runs for more than this many BIOS ticks, taken as this many seconds at 18.2 ticks a
+// second (ten): the rate is the frame count over that figure, whatever the exact time.
+constexpr uint32_t MeasuredTicks = 182;
+constexpr double MeasuredSeconds = MeasuredTicks / 18.2;
 
-uint32_t BiosTickCount() { return pc::MemL(0x40, 0x6C); }
+uint32_t BiosTickCount() { return pc::MemL(pc::bios::Segment, pc::bios::TimerTicks); }
 
 void BrowsePages() {
     do {
@@ -60,7 +64,7 @@ void DrawLabels() {
 
 std::string RateLine(int32_t frames) {
     char line[64];
-    std::snprintf(line, sizeof line, "%10.2f frames per second", frames / 10.0);
+    std::snprintf(line, sizeof line, "%10.2f frames per second", frames / MeasuredSeconds);
     return line;
 }
 

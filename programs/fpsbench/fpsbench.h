@@ -25,7 +25,8 @@ void DrawRandomFigures();
 // The program after the platform's start-up: the mouse wrapper's start-up, then the main program.
 void FpsBenchProgram();
 
-// The result line: Frames / 10 right-aligned in 10 characters with 2 decimals, " frames per second".
+// The result line: the frames over the seconds the measured ticks are taken as (ten), right-aligned in
+// 10 characters with 2 decimals, then " frames per second".
 std::string RateLine(int32_t frames);
 
 // The BIOS ticks from `start` to `now`, across midnight (where the count restarts at 0) too.
