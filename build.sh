@@ -17,6 +17,9 @@
 #                       lintian's report on it (an error fails the command)
 #   ./build.sh docs     the reference manual (doxygen) into build-docs/html/; fails on any warning,
 #                       an undocumented public name among them
+#   ./build.sh web      install what is missing, build every program and example for the web into
+#                       build-web/ (one page each, and index.html)
+#   ./build.sh web-serve  serve build-web/ on 127.0.0.1 (port TANDREL_WEB_PORT, default 8000)
 #
 # TANDREL_JOBS sets how many jobs the builds, CTest and the fuzz runs use at once (default: all cores).
 # Packages come from Debian through apt-get (through sudo when not root). The build goes to build/,
@@ -29,6 +32,11 @@ PACKAGES=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev c
           libsdl2-dev libpng-dev libx11-dev liballegro4-dev xvfb xdotool xautomation imagemagick python3 python3-pil clang libclang-rt-dev
           hershey-fonts-data doxygen lintian dpkg-dev
           openbox x11-utils)
+# The web build: Debian's emscripten, and chromium for its tests; puppeteer-core from npm, pinned, into
+# the web build's own folder (never globally).
+WEB_PACKAGES=(emscripten chromium bzip2)
+PUPPETEER_VERSION=24.9.0
+WEB_DIR=${TANDREL_WEB_DIR:-build-web}
 BUILD_DIR=${TANDREL_BUILD_DIR:-build}
 # How many jobs the builds, CTest and the fuzz runs use at once: all cores unless told (shared machines).
 JOBS=${TANDREL_JOBS:-$(nproc)}
@@ -42,11 +50,12 @@ SANITIZERS="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-om
 # package's (built without the sanitizer against its libraries), and the window tests, which hold the
 # programs to frame rates and timings, and whose graphics driver, unloaded before the end, leaves a
 # leak report that names no library to suppress it by.
-NOT_SANITIZED='^(install_example|package_example|e2e_window|e2e_showcase_window|e2e_window_endings|e2e_window_record)$'
+# The web pages' test runs the web build, which no sanitizer reaches.
+NOT_SANITIZED='^(install_example|package_example|e2e_window|e2e_showcase_window|e2e_window_endings|e2e_window_record|e2e_web)$'
 
 install_missing_packages() {
     local missing=()
-    for p in "${PACKAGES[@]}"; do
+    for p in "${PACKAGES[@]}" "$@"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
@@ -58,7 +67,7 @@ install_missing_packages() {
 }
 
 build() {
-    cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release -DTANDREL_WEB_BUILD="$(pwd)/$WEB_DIR" >/dev/null
     cmake --build "$BUILD_DIR" -j"$JOBS"
 }
 
@@ -112,6 +121,124 @@ run_fuzz_targets() {
         fi
     done
     return $failed
+}
+
+# libpng and zlib for WebAssembly, built with emcc from Debian's own source packages (emscripten's
+# ports would need a download). The sources come through a private apt state in $(pwd)/$WEB_DIR/deps, so
+# nothing of the system's apt changes.
+build_web_libraries() {
+    local d=$(pwd)/$WEB_DIR/deps
+    [ -f "$d/lib/libpng.a" ] && [ -f "$d/lib/libz.a" ] && return 0
+    rm -rf "$d/src" "$d/apt"
+    mkdir -p "$d/apt/lists/partial" "$d/apt/cache/archives/partial" "$d/src" "$d/lib" "$d/include"
+    local suites
+    suites=$(sed -n 's/^Suites: *//p' /etc/apt/sources.list.d/debian.sources 2>/dev/null | head -1)
+    printf 'deb-src http://deb.debian.org/debian %s main\n' ${suites:-bookworm} | grep -v security > "$d/apt/sources.list"
+    local apt=(-o Dir::State="$d/apt" -o Dir::State::Lists="$d/apt/lists" -o Dir::Cache="$d/apt/cache"
+               -o Dir::Etc::SourceList="$d/apt/sources.list" -o Dir::Etc::SourceParts=/dev/null
+               -o Debug::NoLocking=1 -o APT::Sandbox::User="$(id -un)")
+    apt-get "${apt[@]}" update -qq
+    (cd "$d/src" && apt-get "${apt[@]}" source --download-only -qq libpng1.6 zlib)
+    (cd "$d/src" && tar xf zlib_*.orig.tar.* && tar xf libpng1.6_*.orig.tar.*)
+    local z p f
+    z=$(ls -d "$d"/src/zlib-*/ | head -1)
+    p=$(ls -d "$d"/src/libpng-*/ | head -1)
+    for f in adler32 compress crc32 deflate infback inffast inflate inftrees trees uncompr zutil; do
+        emcc -O2 -mbulk-memory -DHAVE_UNISTD_H -c "$z/$f.c" -o "$d/src/z_$f.o"
+    done
+    emar rcs "$d/lib/libz.a" "$d"/src/z_*.o
+    cp "$z/zlib.h" "$z/zconf.h" "$d/include/"
+    cp "$p/scripts/pnglibconf.h.prebuilt" "$p/pnglibconf.h"
+    for f in png pngerror pngget pngmem pngpread pngread pngrio pngrtran pngrutil pngset pngtrans pngwio pngwrite pngwtran pngwutil; do
+        emcc -O2 -mbulk-memory -DPNG_ARM_NEON_OPT=0 -I"$d/include" -c "$p/$f.c" -o "$d/src/png_$f.o"
+    done
+    emar rcs "$d/lib/libpng.a" "$d"/src/png_*.o
+    cp "$p/png.h" "$p/pngconf.h" "$p/pnglibconf.h" "$d/include/"
+}
+
+# emcmake needs node's acorn for every optimised link.
+export_web_environment() { export NODE_PATH=/usr/share/nodejs; }
+
+# The converters that make the font files at build time run natively: a native build of them.
+build_native_tools() {
+    cmake -S . -B "$WEB_DIR/native" -DCMAKE_BUILD_TYPE=Release -DTANDREL_WITH_TESTS=OFF \
+          -DTANDREL_WITH_BENCH=OFF -DTANDREL_WITH_SDL=OFF >/dev/null
+    cmake --build "$WEB_DIR/native" -j"$JOBS" --target tandrel_fonts tandrel_stroked_fonts
+}
+
+# Copies the page PROGRAM.page describes (its files, one a line) from folder $1 into $WEB_DIR.
+collect_page() {
+    local from=$1 manifest=$2 f
+    while IFS= read -r f; do
+        [ -n "$f" ] && cp "$from/$f" "$WEB_DIR/"
+    done < "$manifest"
+    basename "$manifest" .page
+}
+
+write_web_index() {
+    {
+        echo '<!DOCTYPE html>'
+        echo '<html lang="en"><head><meta charset="utf-8"><link rel="icon" href="data:,"><title>Tandrel in the browser</title></head>'
+        echo '<body style="font: 16px sans-serif; background: #202020; color: #e0e0e0"><h1>Tandrel in the browser</h1><ul>'
+        for name in "$@"; do echo "<li><a style=\"color: #9cf\" href=\"$name.html\">$name</a></li>"; done
+        echo '</ul></body></html>'
+    } > "$WEB_DIR/index.html"
+}
+
+# The framework and its programs for the web (build-web/cmake), installed (build-web/install) as a
+# user's web build would use it; then every example of examples/ built against that install; every
+# page collected into build-web/ with an index.
+build_web() {
+    export_web_environment
+    build_web_libraries
+    build_native_tools
+    local deps=$(pwd)/$WEB_DIR/deps
+    emcmake cmake -S . -B "$WEB_DIR/cmake" -DCMAKE_BUILD_TYPE=Release -DTANDREL_WITH_TESTS=OFF \
+          -DTANDREL_WITH_BENCH=OFF -DTANDREL_WITH_SDL=OFF -DTANDREL_NATIVE_TOOLS="$(pwd)/$WEB_DIR/native/tools" \
+          -DPNG_LIBRARY="$deps/lib/libpng.a" -DPNG_PNG_INCLUDE_DIR="$deps/include" \
+          -DZLIB_LIBRARY="$deps/lib/libz.a" -DZLIB_INCLUDE_DIR="$deps/include" >/dev/null
+    cmake --build "$WEB_DIR/cmake" -j"$JOBS"
+    rm -rf "$WEB_DIR/install"
+    cmake --install "$WEB_DIR/cmake" --prefix "$(pwd)/$WEB_DIR/install" >/dev/null
+    local pages=() manifest example name
+    for manifest in "$WEB_DIR"/cmake/bin/*.page; do pages+=("$(collect_page "$WEB_DIR/cmake/bin" "$manifest")"); done
+    for example in examples/*/; do
+        name=$(basename "$example")
+        [ -f "$example/CMakeLists.txt" ] || continue
+        emcmake cmake -S "$example" -B "$WEB_DIR/examples/$name" -DCMAKE_BUILD_TYPE=Release \
+              -DCMAKE_PREFIX_PATH="$(pwd)/$WEB_DIR/install" -DCMAKE_FIND_ROOT_PATH="$(pwd)/$WEB_DIR/install" \
+              -DTANDREL_WEB_PAGE_EVERY_PROGRAM=ON >/dev/null
+        cmake --build "$WEB_DIR/examples/$name" -j"$JOBS"
+        for manifest in "$WEB_DIR/examples/$name"/*.page; do
+            [ -f "$manifest" ] && pages+=("$(collect_page "$WEB_DIR/examples/$name" "$manifest")")
+        done
+    done
+    write_web_index "${pages[@]}"
+    install_puppeteer
+    echo
+    echo "The pages are in $WEB_DIR/: ${pages[*]}. Serve them with ./build.sh web-serve and open"
+    echo "http://127.0.0.1:${TANDREL_WEB_PORT:-8000}/ (pages opened from file:// need a browser that allows file access)."
+}
+
+# Puppeteer for the web tests, pinned, into the web build's folder.
+install_puppeteer() {
+    local dir=$WEB_DIR/node
+    if [ ! -f "$dir/node_modules/puppeteer-core/package.json" ] ||
+       ! grep -q "\"version\": \"$PUPPETEER_VERSION\"" "$dir/node_modules/puppeteer-core/package.json"; then
+        mkdir -p "$dir"
+        npm install --no-audit --no-fund --silent --prefix "$dir" "puppeteer-core@$PUPPETEER_VERSION"
+    fi
+}
+
+serve_web() {
+    local port=${TANDREL_WEB_PORT:-8000}
+    case "$port" in
+        ""|*[!0-9]*|0*) echo "TANDREL_WEB_PORT must be a port number, not '$port'" >&2; exit 2 ;;
+    esac
+    [ "$port" -le 65535 ] || { echo "TANDREL_WEB_PORT must be a port number, not '$port'" >&2; exit 2; }
+    [ -f "$WEB_DIR/index.html" ] || { echo "No $WEB_DIR/index.html: run ./build.sh web first" >&2; exit 1; }
+    echo "Serving $WEB_DIR/ at http://127.0.0.1:$port/ (Ctrl+C ends)"
+    exec python3 -m http.server --bind 127.0.0.1 --directory "$WEB_DIR" "$port"
 }
 
 host_has_display() {
@@ -180,10 +307,12 @@ run_fpsbench() {
 
 case "${1:-run}" in
     build) install_missing_packages; build ;;
+    web)   install_missing_packages "${WEB_PACKAGES[@]}"; build_web ;;
+    web-serve) serve_web ;;
     run)   install_missing_packages; build; shift || true; run_showcase "$@" ;;
     fpsbench) install_missing_packages; build; shift; run_fpsbench "$@" ;;
-    test)  install_missing_packages; build
-           ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$JOBS"
+    test)  install_missing_packages "${WEB_PACKAGES[@]}"; build; build_web
+           TANDREL_WEB_TESTS=required ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$JOBS"
            sanitized_unit_tests
            build_fuzz_targets
            run_fuzz_targets "${TANDREL_CI_FUZZ_SECONDS:-10}" ;;
@@ -194,5 +323,5 @@ case "${1:-run}" in
            # Five processes a program, taking turns; the table of medians and ranges is printed
            # (tools/bench_figures.py without --check writes it into docs/TESTING.md).
            python3 tools/bench_figures.py "$BUILD_DIR" --check ;;
-    *) echo "usage: $0 run|fpsbench|test|fuzz [SECONDS]|bench|build|docs|package" >&2; exit 2 ;;
+    *) echo "usage: $0 run|fpsbench|test|fuzz [SECONDS]|bench|build|docs|package|web|web-serve" >&2; exit 2 ;;
 esac

@@ -52,6 +52,10 @@ void VLine(Surface* s, int x, int y1, int y2, int colour) { vline(s->bitmap, x, 
 void Line(Surface* s, int x1, int y1, int x2, int y2, int colour) { line(s->bitmap, x1, y1, x2, y2, colour); }
 void PutPixel(Surface* s, int x, int y, int colour) { putpixel(s->bitmap, x, y, colour); }
 void Circle(Surface* s, int x, int y, int radius, int colour) { circle(s->bitmap, x, y, radius, colour); }
+// Allegro's angles are fixed-point, a whole turn 256.
+void Arc(Surface* s, int x, int y, double startDegrees, double endDegrees, int radius, int colour) {
+    arc(s->bitmap, x, y, ftofix(startDegrees * 256 / 360), ftofix(endDegrees * 256 / 360), radius, colour);
+}
 void Polygon(Surface* s, int count, const int* points, int colour) { polygon(s->bitmap, count, points, colour); }
 void FloodFill(Surface* s, int x, int y, int colour) { floodfill(s->bitmap, x, y, colour); }
 

@@ -30,6 +30,8 @@ void VLine(Surface* s, int x, int y1, int y2, int colour);
 void Line(Surface* s, int x1, int y1, int x2, int y2, int colour);
 void PutPixel(Surface* s, int x, int y, int colour);
 void Circle(Surface* s, int x, int y, int radius, int colour);
+// The arc from `startDegrees` counter-clockwise to `endDegrees`.
+void Arc(Surface* s, int x, int y, double startDegrees, double endDegrees, int radius, int colour);
 // `points` holds x, y, x, y, ...
 void Polygon(Surface* s, int count, const int* points, int colour);
 // Fills the 4-connected area of the seed's colour around (x, y).

@@ -83,3 +83,9 @@ if(TANDREL_MANUAL_DIR)
 endif()
 
 include(${PROJECT_SOURCE_DIR}/cmake/package.cmake)
+# Built for the web: tandrel_add_web_page for the package's users (its page files are installed by
+# platform/).
+if(EMSCRIPTEN)
+  install(FILES ${PROJECT_SOURCE_DIR}/cmake/TandrelWeb.cmake ${PROJECT_SOURCE_DIR}/cmake/TandrelWebPage.cmake
+          DESTINATION ${config_dir})
+endif()

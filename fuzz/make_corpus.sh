@@ -11,7 +11,7 @@ cd "$(dirname "$0")"
 build=$(cd "$OLDPWD" && cd "$1" && pwd)
 out=corpus
 rm -rf "$out"
-mkdir -p "$out"/{script,settings,psf,readln,ini,bmp,font,swap,numconv}
+mkdir -p "$out"/{script,settings,psf,readln,ini,bmp,font,swap,numconv,strokefont}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -33,6 +33,10 @@ printf '[TandInfo]\nOutWaitState=-7\rFontName=a long name that is longer than th
 cp "$work/tandrel.log" "$out/readln/tandrel.log"
 cp "$out/ini/full.ini" "$out/readln/crlf.txt"
 { printf '%0300d\r\n' 0; printf 'lf only\nlast without end'; } > "$out/readln/long.txt"
+
+# Stroked fonts: two of the build's, and a cut one.
+cp "$build/bin/small.stf" "$build/bin/script.stf" "$out/strokefont/"
+head -c 100 "$build/bin/small.stf" > "$out/strokefont/cut.stf"
 
 # Fonts: the build's font file, and the console fonts (PSF2 and PSF1) with a small PSF1 of our own.
 cp "$build/bin/cours16.fnt" "$out/font/cours16.fnt"

@@ -125,6 +125,9 @@ FrontEndKind ChooseFrontEnd(DisplayChoice choice, bool windowBuiltIn, bool hostH
 }
 
 bool HostHasDisplay() {
+#ifdef __EMSCRIPTEN__
+    return true;  // a web page always has its canvas
+#endif
     for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
         const char* value = std::getenv(variable);
         if (value && *value) return true;

@@ -86,7 +86,13 @@ void CombineRow(uint8_t* first, int32_t count, uint8_t colour) {
     for (; count > 0; --count, ++first) CombineInto<mode>(*first, colour);
 }
 
-__attribute__((target_clones("avx2", "default"))) void CombineRow(uint8_t* first, int32_t count, uint8_t colour,
+#if defined(__x86_64__) || defined(__i386__)
+#define TANDREL_CLONES_FOR_AVX2 __attribute__((target_clones("avx2", "default")))
+#else
+#define TANDREL_CLONES_FOR_AVX2
+#endif
+
+TANDREL_CLONES_FOR_AVX2 void CombineRow(uint8_t* first, int32_t count, uint8_t colour,
                                                                     Combine mode) {
     switch (mode) {
         case Combine::Xor: return CombineRow<Combine::Xor>(first, count, colour);

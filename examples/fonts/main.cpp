@@ -5,6 +5,7 @@
 
 #include "core/keyboard.h"
 #include "framework/framework.h"
+#include "mouse/mouse.h"
 #include "platform/graph/graph.h"
 #include "platform/rtl/exit.h"
 #include "services/poll.h"
@@ -128,6 +129,7 @@ void DrawPage(int page) {
 
 int main(int argc, char** argv) {
     StartFramework(argc, argv);  // configuration, graphics, virtual screen, font, mouse, status panel
+    HideMouse();                 // the pages are turned with keys: the pointer would only cover them
     SetColours();
     constexpr int Pages = 2 + FontCount;
     int page = 0;

@@ -1,10 +1,15 @@
 // Graph: circles, arcs, ellipses, pie slices and sectors, and the aspect ratio that makes them round.
 //
-// An outline is the midpoint ellipse's pixels whose angle lies in the sweep, plus the two end points,
-// drawn in the current colour and copy mode; fills are the pixel rows inside the ellipse,
-// cut to the sweep, through PatternLine (HLine for SolidFill). Angles of pixels are taken on the
-// ellipse's own circle (dx / rx, dy / ry), the same angle the end points are placed at. A whole
-// circle inside the drawing area goes out as spans, its long ones through HLine and VLine.
+// A thin outline is the midpoint ellipse's pixels whose direction lies in the sweep; a thick one is
+// the band of pixel centres between the ellipses of radii 1.5 less and 1.5 more, cut to the sweep the
+// same way. The two end points belong to every partial outline. Outlines are drawn in the current
+// colour and copy mode, each pixel once; fills are the pixel rows inside the ellipse, cut to the
+// sweep, through PatternLine (HLine for SolidFill). A pixel's direction is taken on the ellipse's own
+// circle (dx / rx, dy / ry), the same angle the end points are placed at, and whether the sweep holds
+// it is decided in whole numbers: by its octant where an octant lies wholly inside or outside the
+// sweep, by the sign of a cross product with the end's direction in the two octants the ends cut. A
+// circle goes out as the runs of its midpoint octant in their eight mirror images, the long ones
+// through HLine and VLine, whether it is whole, partial or cut by the drawing area.
 //
 // Owns the coordinates of the last arc and the program's own aspect ratio. Calls the outline and fill
 // helpers (strokes.cpp), the hooks and the drawing state.
@@ -12,7 +17,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 #include "platform/graph/graph_internal.h"
 
@@ -30,64 +38,470 @@ struct ProgramAspect {
 ArcCoordsType lastArc{};
 ProgramAspect programAspect;
 
-// The sweep from the start angle counter-clockwise, in degrees: 0 (the start point alone) to 360.
+// The sweep from the start angle counter-clockwise, in whole degrees: 0 (the start point alone) to 360.
 struct Sweep {
-    double start, turn;
+    int32_t start, turn;
 };
 
 Sweep SweepOf(uint16_t startAngle, uint16_t endAngle) {
-    const int start = startAngle % 360;
-    if (endAngle > startAngle && (endAngle - startAngle) % 360 == 0) return {double(start), 360};
-    return {double(start), double(((endAngle - startAngle) % 360 + 360) % 360)};
+    const int32_t start = startAngle % 360;
+    if (endAngle > startAngle && (endAngle - startAngle) % 360 == 0) return {start, 360};
+    return {start, ((endAngle - startAngle) % 360 + 360) % 360};
 }
 
-// Whether the pixel (dx, dy) from the centre (y down) lies in the sweep, its angle taken on the
-// circle the ellipse of radii rx, ry is stretched from. The centre lies in every sweep.
-bool InSweep(const Sweep& sweep, int32_t dx, int32_t dy, int32_t rx, int32_t ry) {
-    if (sweep.turn >= 360 || (dx == 0 && dy == 0)) return true;
-    const double onCircleX = double(dx) * std::max(ry, 1), onCircleY = -double(dy) * std::max(rx, 1);
-    const double angle = std::atan2(onCircleY, onCircleX) * 180 / std::numbers::pi;
-    double fromStart = std::fmod(angle - sweep.start + 720, 360);
-    if (fromStart > 360 - 1e-9) fromStart = 0;  // the start angle itself, rounded below it
-    return fromStart <= sweep.turn + 1e-9;
+// --- Which directions a sweep holds -----------------------------------------------------------------
+
+// A direction from the centre, x right and y up.
+struct Direction {
+    int64_t x, y;
+};
+
+// Positive when (x, y) lies counter-clockwise of `d` (less than a half turn), 0 when on its line.
+__int128 Cross(const Direction& d, int64_t x, int64_t y) { return __int128{d.x} * y - __int128{d.y} * x; }
+
+// The direction of a whole number of degrees (0 to 359). Only the axes and the diagonals hold points of
+// whole coordinates, and they are exact; the others are cosine and sine times 2^62, exact integers of the
+// doubles (each at least sin 1 degree, far above 2^-10), so that no pixel lies on them.
+Direction DirectionAt(int32_t degrees) {
+    static constexpr Direction onAxisOrDiagonal[8] = {{1, 0},  {1, 1},   {0, 1},  {-1, 1},
+                                                      {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
+    if (degrees % 45 == 0) return onAxisOrDiagonal[degrees / 45];
+    const double radians = degrees * std::numbers::pi / 180;
+    return {static_cast<int64_t>(std::ldexp(std::cos(radians), 62)),
+            static_cast<int64_t>(std::ldexp(std::sin(radians), 62))};
 }
 
-// InSweep with the angle measured only where it decides. The circle is cut into eight octants of 45
-// degrees (counter-clockwise from the positive x axis, on the circle the angles are taken on): a pixel
-// strictly inside an octant that the sweep holds whole, or that lies wholly apart from it, is decided
-// by its octant, found in integers. The sweep's angles are whole degrees, so an octant apart from it
-// is a degree apart at least, and a pixel strictly inside an octant lies well clear of its borders
-// for the rounding of the measured angle. Pixels on the borders and in octants that an end of the
-// sweep cuts are measured.
-struct SweepTest {
+// Whether a sweep holds a direction, its ends included. The circle is cut into eight octants of 45
+// degrees (counter-clockwise from the positive x axis): a direction strictly inside an octant that the
+// sweep holds whole, or that lies wholly apart from it, is decided by its octant, found by comparing
+// its coordinates. Directions on the octants' borders and in the octants an end cuts are compared with
+// the ends' directions by the sign of the cross product. The centre (0, 0) lies in every sweep.
+class SweepRule {
+public:
     enum class Cover : uint8_t { None, Whole, Part };
-    Sweep sweep;
-    Cover octant[8];
 
-    explicit SweepTest(const Sweep& s) : sweep(s) {
+    explicit SweepRule(const Sweep& sweep)
+        : turn_(sweep.turn), from_(DirectionAt(sweep.start)), to_(DirectionAt((sweep.start + sweep.turn) % 360)) {
+        const int32_t end = (sweep.start + sweep.turn) % 360;
         for (int k = 0; k < 8; ++k) {
-            const int fromStart = ((45 * k - static_cast<int>(s.start)) % 360 + 360) % 360;  // where it begins
-            const auto turn = static_cast<int>(s.turn);
-            if (s.turn >= 360 || fromStart + 45 <= turn) octant[k] = Cover::Whole;
-            else if (fromStart > turn && fromStart + 45 < 360) octant[k] = Cover::None;
-            else octant[k] = Cover::Part;
+            const int32_t fromStart = ((45 * k - sweep.start) % 360 + 360) % 360;  // where the octant begins
+            if (turn_ >= 360 || fromStart + 45 <= turn_) octant_[k] = Cover::Whole;
+            else if (fromStart > turn_ && fromStart + 45 < 360) octant_[k] = Cover::None;
+            else octant_[k] = Cover::Part;
+            startIn_[k] = InOctant(k, sweep.start);
+            bothEnds_[k] = startIn_[k] && InOctant(k, end);
         }
     }
 
-    bool Holds(int32_t dx, int32_t dy, int32_t rx, int32_t ry) const {
-        const int k = OctantOf(int64_t{dx} * std::max(ry, 1), -int64_t{dy} * std::max(rx, 1));
-        if (k >= 0 && octant[k] != Cover::Part) return octant[k] == Cover::Whole;
-        return InSweep(sweep, dx, dy, rx, ry);
+    bool WholeTurn() const { return turn_ >= 360; }
+    bool Empty() const { return turn_ == 0; }
+
+    // What the sweep holds of octant k, borders included.
+    Cover OctantCover(int k) const { return octant_[k]; }
+
+    // Whether both ends lie in octant k, borders included. Where one end at most does, the directions
+    // of the octant that the sweep holds are one stretch reaching one of its borders.
+    bool BothEndsIn(int k) const { return bothEnds_[k]; }
+
+    // The direction of an end that lies in octant k (the start's where both do).
+    const Direction& EndIn(int k) const { return startIn_[k] ? from_ : to_; }
+
+    bool Holds(int64_t x, int64_t y) const {
+        if (turn_ >= 360 || (x == 0 && y == 0)) return true;
+        const int k = OctantOf(x, y);
+        if (k >= 0 && octant_[k] != Cover::Part) return octant_[k] == Cover::Whole;
+        return HoldsByEnds(x, y);
     }
 
-    // The octant of the direction (x, y), y up, strictly inside one; -1 on an axis or a diagonal.
+    bool HoldsByEnds(int64_t x, int64_t y) const {
+        if (turn_ == 0) return Cross(from_, x, y) == 0 && __int128{from_.x} * x + __int128{from_.y} * y > 0;
+        if (turn_ <= 180) return Side(from_, x, y) >= 0 && Side(to_, x, y) <= 0;
+        return !(Side(to_, x, y) > 0 && Side(from_, x, y) < 0);  // not strictly inside the gap
+    }
+
+    // The sign of Cross(d, x, y). The doubles hold both directions exactly and round the products by
+    // far less than the bound, so only a product within it is worked out in whole numbers.
+    static int Side(const Direction& d, int64_t x, int64_t y) {
+        const double dx = double(d.x), dy = double(d.y), vx = double(x), vy = double(y);
+        const double product = dx * vy - dy * vx;
+        const double bound = 0x1p-40 * (std::abs(dx) + std::abs(dy)) * (std::abs(vx) + std::abs(vy));
+        if (product > bound) return 1;
+        if (product < -bound) return -1;
+        const __int128 exact = Cross(d, x, y);
+        return (exact > 0) - (exact < 0);
+    }
+
+    // Whether whole degree `degrees` (0 to 359) lies in octant k, its borders included.
+    static bool InOctant(int k, int32_t degrees) {
+        return (degrees >= 45 * k && degrees <= 45 * k + 45) || (k == 7 && degrees == 0);
+    }
+
+    // The octant of the direction (x, y), strictly inside one; -1 on an axis or a diagonal.
     static int OctantOf(int64_t x, int64_t y) {
         const int64_t ax = x < 0 ? -x : x, ay = y < 0 ? -y : y;
         if (x == 0 || y == 0 || ax == ay) return -1;
         if (y > 0) return x > 0 ? (ax > ay ? 0 : 1) : (ay > ax ? 2 : 3);
         return x < 0 ? (ax > ay ? 4 : 5) : (ay > ax ? 6 : 7);
     }
+
+private:
+    int32_t turn_;
+    Direction from_, to_;
+    Cover octant_[8];
+    bool startIn_[8], bothEnds_[8];
 };
+
+// The direction of the pixel (dx, dy) from the centre (y down) on the circle the ellipse of radii
+// rx, ry is stretched from.
+Direction OnCircle(int32_t dx, int32_t dy, int32_t rx, int32_t ry) {
+    return {int64_t{dx} * std::max(ry, 1), -int64_t{dy} * std::max(rx, 1)};
+}
+
+// --- Drawing an outline, each pixel once --------------------------------------------------------------
+
+// A span this long costs less through HLine or VLine than pixel by pixel.
+constexpr int32_t ShortestHookSpan = 6;
+
+// Where a curve's spans go: long level and upright spans through HLine and VLine, the rest through
+// DirectPutPixel, in the pen in force, cut to the drawing area first when `Cut` (a curve whose box lies
+// inside it needs no test). The hooks and the viewport's corner are read once, not at every span.
+struct SpanOut {
+    detail::ClipBox clip;
+    int32_t originX, originY;  // the viewport's corner, which the span hooks count from
+    DirectPutPixelProc plot;
+    HLineProc level;
+    VLineProc upright;
+};
+
+SpanOut SpanOutNow() {
+    const ViewPortType& v = CurrentViewPort();
+    return {detail::DrawingClip(), v.x1, v.y1, DirectPutPixel, HLine, VLine};
+}
+
+template <bool Cut>
+[[gnu::always_inline]] inline void PutLevel(const SpanOut& out, int32_t x1, int32_t x2, int32_t y) {
+    if constexpr (Cut) {
+        x1 = std::max(x1, out.clip.left), x2 = std::min(x2, out.clip.right);
+        if (y < out.clip.top || y > out.clip.bottom || x1 > x2) return;
+    }
+    if (x2 - x1 + 1 >= ShortestHookSpan)
+        return out.level(detail::Short(x1 - out.originX), detail::Short(x2 - out.originX), detail::Short(y - out.originY));
+    for (int32_t x = x1; x <= x2; ++x) out.plot(detail::Short(x), detail::Short(y));
+}
+
+template <bool Cut>
+[[gnu::always_inline]] inline void PutUpright(const SpanOut& out, int32_t x, int32_t y1, int32_t y2) {
+    if constexpr (Cut) {
+        y1 = std::max(y1, out.clip.top), y2 = std::min(y2, out.clip.bottom);
+        if (x < out.clip.left || x > out.clip.right || y1 > y2) return;
+    }
+    if (y2 - y1 + 1 >= ShortestHookSpan)
+        return out.upright(detail::Short(x - out.originX), detail::Short(y1 - out.originY), detail::Short(y2 - out.originY));
+    for (int32_t y = y1; y <= y2; ++y) out.plot(detail::Short(x), detail::Short(y));
+}
+
+// The pixels an outline adds to its curve (an arc's ends, a sector's radii), inside the drawing area,
+// each once: those the curve draws itself are struck, the rest drawn after it.
+class Extras {
+public:
+    explicit Extras(const detail::ClipBox& clip) : clip_(clip) {}
+
+    void Add(int32_t x, int32_t y) {
+        if (!clip_.Contains(x, y)) return;
+        if (keys_.empty()) keys_.reserve(4);  // an arc's two ends: one allocation
+        keys_.push_back(Key(x, y));
+    }
+
+    // Once all are in: sorted and each once.
+    void Settle() {
+        std::sort(keys_.begin(), keys_.end());
+        keys_.erase(std::unique(keys_.begin(), keys_.end()), keys_.end());
+    }
+
+    bool Empty() const { return keys_.empty(); }
+
+    // Strikes the pixel (x, y) if it is one of them.
+    void Strike(int32_t x, int32_t y) {
+        const uint32_t key = Key(x, y);
+        if (key < keys_.front() || key > keys_.back()) return;
+        const auto i = std::lower_bound(keys_.begin(), keys_.end(), key);
+        if (i != keys_.end() && *i == key) keys_.erase(i);
+    }
+
+    // Strikes those for which `drawn(x, y)` holds.
+    template <typename Drawn>
+    void StrikeWhere(Drawn drawn) {
+        std::erase_if(keys_, [&](uint32_t key) { return drawn(int32_t(key & 0xFFFF), int32_t(key >> 16)); });
+    }
+
+    void DrawRest(DirectPutPixelProc plot) const {
+        for (uint32_t key : keys_) plot(detail::Short(key & 0xFFFF), detail::Short(key >> 16));
+    }
+
+private:
+    // y << 16 | x: both lie in 0..32767 inside the surface.
+    static uint32_t Key(int32_t x, int32_t y) { return static_cast<uint32_t>(y) << 16 | static_cast<uint32_t>(x); }
+
+    detail::ClipBox clip_;
+    std::vector<uint32_t> keys_;
+};
+
+// Calls `run(t1, t2)` for each stretch t1..t2 of first..last whose pixels `holds(t)`.
+template <typename Holds, typename Run>
+void ForEachHeldStretch(int32_t first, int32_t last, Holds holds, Run run) {
+    int32_t start = first;
+    bool inside = false;
+    for (int32_t t = first; t <= last + 1; ++t) {
+        const bool held = t <= last && holds(t);
+        if (held && !inside) start = t;
+        if (!held && inside) run(start, t - 1);
+        inside = held;
+    }
+}
+
+// ForEachHeldStretch where the pixels held are one stretch reaching `first` or `last` (or none): both
+// ends are tested, and the border between them found by halving.
+template <typename Holds, typename Run>
+void ForEachHeldStretchAtAnEnd(int32_t first, int32_t last, Holds holds, Run run) {
+    const bool atFirst = holds(first), atLast = holds(last);
+    if (atFirst == atLast) {
+        if (atFirst) run(first, last);
+        return;
+    }
+    int32_t low = first, high = last;  // holds(low) == atFirst, holds(high) == atLast
+    while (high - low > 1) {
+        const int32_t middle = low + (high - low) / 2;
+        (holds(middle) == atFirst ? low : high) = middle;
+    }
+    if (atFirst) run(first, low);
+    else run(high, last);
+}
+
+// One of the eight mirror images of the circle's octant from the top towards the diagonal, whose pixel
+// (t, a), t along the run and a across it, lies at (dx, dy) = (xt t + xa a, yt t + ya a) from the centre
+// (y down). Level images run along x, upright ones along y. Where two images meet (t = 0 on the axes,
+// t = a on the diagonals) the pixel belongs to one of them only.
+struct Mirror {
+    int8_t xt, xa, yt, ya;
+    bool level, ownsAxis;
+    int8_t octant;  // of the directions it covers
+};
+
+constexpr Mirror CircleMirrors[8] = {
+    {1, 0, 0, -1, true, true, 1},  {-1, 0, 0, -1, true, false, 2}, {1, 0, 0, 1, true, true, 6},
+    {-1, 0, 0, 1, true, false, 5}, {0, -1, 1, 0, false, false, 4}, {0, -1, -1, 0, false, true, 3},
+    {0, 1, 1, 0, false, false, 7}, {0, 1, -1, 0, false, true, 0},
+};
+
+// The runs of the midpoint circle of `radius` in the octant from the top towards the diagonal, where x
+// steps while y holds: `run(from, to, across)` for the pixels (from..to, across), in order.
+template <typename Run>
+void ForEachCircleRun(int32_t radius, Run run) {
+    int32_t x = 0, y = radius, decision = 1 - radius, runStart = 0;
+    while (x <= y) {
+        const int32_t runEnd = x, runY = y;
+        if (decision < 0) decision += 2 * x + 3;
+        else decision += 2 * (x - y) + 5, --y;
+        ++x;
+        if (y != runY || x > y) run(runStart, runEnd, runY), runStart = x;
+    }
+}
+
+// Whether (dx, dy) is a pixel of the midpoint circle of `radius`: in the octant from the top towards
+// the diagonal (a = |dx| <= b = |dy|, or mirrored) the method keeps y while x^2 + y^2 - y stays below
+// radius^2, so the pixel of column a is the largest b with a^2 + b^2 - b < radius^2.
+bool OnThinCircle(int32_t dx, int32_t dy, int32_t radius) {
+    const int64_t a = std::min(std::abs(dx), std::abs(dy)), b = std::max(std::abs(dx), std::abs(dy));
+    const int64_t square = int64_t{radius} * radius;
+    return a * a + b * b - b < square && a * a + b * b + b >= square;
+}
+
+// The mirrored stretch t1..t2 of a run out as a span.
+template <size_t M, bool Cut>
+[[gnu::always_inline]] inline void PutMirrored(const SpanOut& out, int32_t cx, int32_t cy, int32_t t1, int32_t t2,
+                                               int32_t across) {
+    constexpr Mirror m = CircleMirrors[M];
+    const int32_t x1 = cx + m.xt * t1 + m.xa * across, y1 = cy + m.yt * t1 + m.ya * across;
+    const int32_t x2 = cx + m.xt * t2 + m.xa * across, y2 = cy + m.yt * t2 + m.ya * across;
+    if constexpr (m.level) PutLevel<Cut>(out, std::min(x1, x2), std::max(x1, x2), y1);
+    else PutUpright<Cut>(out, x1, std::min(y1, y2), std::max(y1, y2));
+}
+
+// Where one end cuts the octant of a mirror image: the run's ratio t / a along the end's direction,
+// and whether the sweep holds the pixels below it (t below ratio * a) or those above. Along a run and
+// from run to run the direction turns one way, so a run wholly on one side is decided by one
+// comparison; only the run the end crosses (within a millionth of a pixel, far above the rounding of
+// the doubles) is compared pixel by pixel with the ends.
+struct MirrorCut {
+    double ratio;
+    bool heldBelow;
+};
+
+template <size_t M>
+MirrorCut MirrorCutOf(const SweepRule& rule) {
+    constexpr Mirror m = CircleMirrors[M];
+    const Direction& end = rule.EndIn(m.octant);
+    // (x, y) = (xt t + xa a, -(yt t + ya a)), each image a signed exchange of t and a.
+    const double t = m.level ? double(end.x) * m.xt : -double(end.y) * m.yt;
+    const double a = m.level ? -double(end.y) * m.ya : double(end.x) * m.xa;
+    const double ratio = a > 0 ? t / a : 0;
+    const int32_t probeT = ratio > 0.5 ? 0 : 1;  // a direction of the octant well off the end's
+    const bool probeHeld = rule.HoldsByEnds(m.xt * probeT + m.xa, -(m.yt * probeT + m.ya));
+    return {ratio, probeT == 0 ? probeHeld : !probeHeld};
+}
+
+// The part of the run first..last in mirror image M that the sweep holds, where an end cuts its
+// octant: along a run the direction turns one way, so unless both ends cut the octant, what the
+// sweep holds is one stretch at one end of the run, found by comparing with the ends.
+template <size_t M, bool Cut>
+[[gnu::noinline]] void PutMirroredCut(const SpanOut& out, int32_t cx, int32_t cy, const SweepRule& rule, int32_t first,
+                                      int32_t last, int32_t across) {
+    constexpr Mirror m = CircleMirrors[M];
+    const auto holds = [&](int32_t t) { return rule.HoldsByEnds(m.xt * t + m.xa * across, -(m.yt * t + m.ya * across)); };
+    const auto put = [&](int32_t t1, int32_t t2) { PutMirrored<M, Cut>(out, cx, cy, t1, t2, across); };
+    if (rule.BothEndsIn(m.octant)) ForEachHeldStretch(first, last, holds, put);
+    else ForEachHeldStretchAtAnEnd(first, last, holds, put);
+}
+
+// One run of the circle's octant in mirror image M, cut to the sweep: an octant the sweep holds whole
+// goes out whole, one apart from it not at all, one an end cuts through PutMirroredCut. The image is a
+// constant, so that each of the eight folds to its own code.
+template <size_t M, bool Cut>
+[[gnu::always_inline]] inline void PutMirroredRun(const SpanOut& out, int32_t cx, int32_t cy, const SweepRule& rule,
+                                                  const MirrorCut& cut, int32_t from, int32_t to, int32_t across) {
+    constexpr Mirror m = CircleMirrors[M];
+    const int32_t first = from == 0 && !m.ownsAxis ? 1 : from;
+    const int32_t last = !m.level && to == across ? to - 1 : to;
+    if (first > last) return;
+    switch (rule.OctantCover(m.octant)) {
+        case SweepRule::Cover::None: return;
+        case SweepRule::Cover::Whole: return PutMirrored<M, Cut>(out, cx, cy, first, last, across);
+        case SweepRule::Cover::Part:
+            if (!rule.BothEndsIn(m.octant)) {
+                const double edge = cut.ratio * across;
+                if (last < edge - 1e-6 || first > edge + 1e-6) {
+                    if ((last < edge) == cut.heldBelow) PutMirrored<M, Cut>(out, cx, cy, first, last, across);
+                    return;
+                }
+            }
+            return PutMirroredCut<M, Cut>(out, cx, cy, rule, first, last, across);
+    }
+}
+
+// The thin circle of `radius` around absolute (cx, cy), cut to the sweep, run by run in the eight
+// mirror images.
+template <bool Cut>
+void PutThinCircle(const SpanOut& out, int32_t cx, int32_t cy, int32_t radius, const SweepRule& rule) {
+    constexpr auto images = std::make_index_sequence<std::size(CircleMirrors)>();
+    MirrorCut cuts[std::size(CircleMirrors)]{};
+    [&]<size_t... M>(std::index_sequence<M...>) {
+        ((cuts[M] = rule.OctantCover(CircleMirrors[M].octant) == SweepRule::Cover::Part ? MirrorCutOf<M>(rule) : MirrorCut{}),
+         ...);
+    }(images);
+    ForEachCircleRun(radius, [&](int32_t from, int32_t to, int32_t across) {
+        [&]<size_t... M>(std::index_sequence<M...>) {
+            (PutMirroredRun<M, Cut>(out, cx, cy, rule, cuts[M], from, to, across), ...);
+        }(images);
+    });
+}
+
+// The thin ellipse (rx != ry, or a flat one) pixel by pixel, cut to the sweep and the drawing area;
+// the extras it draws are struck.
+void PutThinEllipse(const SpanOut& out, Extras& extras, int32_t cx, int32_t cy, int32_t rx, int32_t ry,
+                    const SweepRule& rule) {
+    detail::ForEachEllipsePixel(rx, ry, [&](int32_t dx, int32_t dy) {
+        const int32_t x = cx + dx, y = cy + dy;
+        if (!out.clip.Contains(x, y)) return;
+        const Direction d = OnCircle(dx, dy, rx, ry);
+        if (!rule.Holds(d.x, d.y)) return;
+        if (!extras.Empty()) extras.Strike(x, y);
+        out.plot(detail::Short(x), detail::Short(y));
+    });
+}
+
+// The doubled radii of the thick outline's bounds: rx -+ 1.5, ry -+ 1.5. They are odd and a pixel's
+// doubled coordinates even, so no pixel lies on either ellipse.
+struct Band {
+    int64_t outerX, outerY, innerX, innerY;
+    bool hollow;  // both inner radii above 0
+};
+
+Band BandOf(int32_t rx, int32_t ry) {
+    const int64_t innerX = 2 * int64_t{rx} - 3, innerY = 2 * int64_t{ry} - 3;
+    return {2 * int64_t{rx} + 3, 2 * int64_t{ry} + 3, innerX, innerY, innerX > 0 && innerY > 0};
+}
+
+// How far the pixel (x, y) lies inside the ellipse of doubled radii a, b: below 0 inside.
+__int128 EllipseExcess(int64_t x, int64_t y, int64_t a, int64_t b) {
+    return __int128{4} * x * x * b * b + __int128{4} * y * y * a * a - __int128{a} * a * b * b;
+}
+
+bool InBand(const Band& band, int32_t dx, int32_t dy) {
+    return EllipseExcess(dx, dy, band.outerX, band.outerY) < 0 &&
+           !(band.hollow && EllipseExcess(dx, dy, band.innerX, band.innerY) < 0);
+}
+
+// The largest x >= 0 whose pixel (x, y) lies inside the ellipse of doubled radii a, b, or -1 when none
+// of row y does.
+int32_t HalfRow(int64_t y, int64_t a, int64_t b) {
+    if (EllipseExcess(0, y, a, b) >= 0) return -1;
+    const double room = 1 - double(2 * y) * double(2 * y) / (double(b) * double(b));
+    auto x = static_cast<int64_t>(double(a) / 2 * std::sqrt(std::max(room, 0.0)));
+    while (x > 0 && EllipseExcess(x, y, a, b) >= 0) --x;
+    while (EllipseExcess(x + 1, y, a, b) < 0) ++x;
+    return static_cast<int32_t>(x);
+}
+
+// Whether the thick outline's sweep holds its pixel (dx, dy): the centre belongs to no empty sweep.
+bool BandSweepHolds(const SweepRule& rule, int32_t dx, int32_t dy, int32_t rx, int32_t ry) {
+    if (dx == 0 && dy == 0) return !rule.Empty();
+    const Direction d = OnCircle(dx, dy, rx, ry);
+    return rule.Holds(d.x, d.y);
+}
+
+// The thick outline: the band's pixels row by row, cut to the drawing area and the sweep.
+void PutBand(const SpanOut& out, int32_t cx, int32_t cy, int32_t rx, int32_t ry, const SweepRule& rule) {
+    const Band band = BandOf(rx, ry);
+    const detail::ClipBox& clip = out.clip;
+    const auto piece = [&](int32_t dy, int32_t dx1, int32_t dx2) {
+        dx1 = std::max(dx1, clip.left - cx), dx2 = std::min(dx2, clip.right - cx);
+        if (dx1 > dx2) return;
+        if (rule.WholeTurn()) return PutLevel<false>(out, cx + dx1, cx + dx2, cy + dy);
+        ForEachHeldStretch(dx1, dx2, [&](int32_t dx) { return BandSweepHolds(rule, dx, dy, rx, ry); },
+                           [&](int32_t from, int32_t to) { PutLevel<false>(out, cx + from, cx + to, cy + dy); });
+    };
+    for (int32_t dy = std::max(-ry - 1, clip.top - cy); dy <= std::min(ry + 1, clip.bottom - cy); ++dy) {
+        const int32_t outer = HalfRow(dy, band.outerX, band.outerY);
+        if (outer < 0) continue;
+        const int32_t inner = band.hollow ? HalfRow(dy, band.innerX, band.innerY) : -1;
+        piece(dy, -outer, -std::max(inner + 1, 1));
+        piece(dy, inner + 1, outer);
+    }
+}
+
+// The outline's curve around absolute (cx, cy), cut to the sweep, and its extras where the curve does
+// not draw them.
+void PutOutline(Extras& extras, int32_t cx, int32_t cy, const SweepRule& rule, int32_t rx, int32_t ry) {
+    const SpanOut out = SpanOutNow();
+    if (detail::LineThickness() == ThickWidth) {
+        const Band band = BandOf(rx, ry);
+        extras.StrikeWhere([&](int32_t x, int32_t y) {
+            return InBand(band, x - cx, y - cy) && BandSweepHolds(rule, x - cx, y - cy, rx, ry);
+        });
+        PutBand(out, cx, cy, rx, ry, rule);
+    } else if (rx == ry) {
+        extras.StrikeWhere([&](int32_t x, int32_t y) {
+            const Direction d = OnCircle(x - cx, y - cy, rx, rx);
+            return OnThinCircle(x - cx, y - cy, rx) && rule.Holds(d.x, d.y);
+        });
+        const bool inside = out.clip.Contains(cx - rx, cy - rx) && out.clip.Contains(cx + rx, cy + rx);
+        if (inside) PutThinCircle<false>(out, cx, cy, rx, rule);
+        else PutThinCircle<true>(out, cx, cy, rx, rule);
+    } else {
+        PutThinEllipse(out, extras, cx, cy, rx, ry, rule);
+    }
+    extras.DrawRest(out.plot);
+}
 
 // A point of an arc, in the caller's coordinates but wider: the ends of a large arc lie past 16 bits.
 struct ArcPoint {
@@ -99,7 +513,7 @@ struct ArcEnds {
 };
 
 // The point at `angle` degrees on the ellipse around (x, y).
-ArcPoint PointAt(int16_t x, int16_t y, double angle, int32_t rx, int32_t ry) {
+ArcPoint PointAt(int16_t x, int16_t y, int32_t angle, int32_t rx, int32_t ry) {
     const double radians = angle * std::numbers::pi / 180;
     return {x + static_cast<int32_t>(std::lround(rx * std::cos(radians))),
             y - static_cast<int32_t>(std::lround(ry * std::sin(radians)))};
@@ -120,75 +534,15 @@ int32_t AspectYRadius(uint16_t radius) {
     return static_cast<int32_t>(std::min<int64_t>((int64_t{radius} * xAsp + yAsp / 2) / yAsp, UINT16_MAX));
 }
 
-// A span of a circle drawn without a clip test: the circle lies inside the drawing area. A span
-// this long costs less through HLine or VLine than pixel by pixel.
-constexpr int32_t ShortestHookSpan = 6;
-
-void PlotLevel(const detail::OutlinePixels& pixels, const ViewPortType& v, int32_t x1, int32_t x2, int32_t y) {
-    if (x2 - x1 + 1 >= ShortestHookSpan) return HLine(detail::Short(x1 - v.x1), detail::Short(x2 - v.x1), detail::Short(y - v.y1));
-    for (int32_t x = x1; x <= x2; ++x) pixels.plot(detail::Short(x), detail::Short(y));
-}
-
-void PlotUpright(const detail::OutlinePixels& pixels, const ViewPortType& v, int32_t x, int32_t y1, int32_t y2) {
-    if (y2 - y1 + 1 >= ShortestHookSpan) return VLine(detail::Short(x - v.x1), detail::Short(y1 - v.y1), detail::Short(y2 - v.y1));
-    for (int32_t y = y1; y <= y2; ++y) pixels.plot(detail::Short(x), detail::Short(y));
-}
-
-// The pixels of ForEachCirclePixel around absolute (cx, cy), as spans: in the octant from the top
-// towards the diagonal x steps while y holds, so the pixels of one y make a level span in the four
-// mirror images above and below the centre and an upright one in the four beside it. Only for a pen
-// that draws a pixel met twice as once (every mode but XORPut) and a circle inside the drawing area.
-void PlotCircleSpans(const detail::OutlinePixels& pixels, int32_t cx, int32_t cy, int32_t radius) {
-    const ViewPortType& v = CurrentViewPort();
-    const auto spans = [&](int32_t from, int32_t to, int32_t across) {
-        PlotLevel(pixels, v, cx + from, cx + to, cy - across);
-        PlotLevel(pixels, v, cx - to, cx - from, cy - across);
-        PlotLevel(pixels, v, cx + from, cx + to, cy + across);
-        PlotLevel(pixels, v, cx - to, cx - from, cy + across);
-        PlotUpright(pixels, v, cx - across, cy + from, cy + to);
-        PlotUpright(pixels, v, cx - across, cy - to, cy - from);
-        PlotUpright(pixels, v, cx + across, cy + from, cy + to);
-        PlotUpright(pixels, v, cx + across, cy - to, cy - from);
-    };
-    int32_t x = 0, y = radius, decision = 1 - radius, runStart = 0;
-    while (x <= y) {
-        const int32_t runEnd = x, runY = y;
-        if (decision < 0) decision += 2 * x + 3;
-        else decision += 2 * (x - y) + 5, --y;
-        ++x;
-        if (y != runY || x > y) spans(runStart, runEnd, runY), runStart = x;
-    }
-}
-
-bool BoxInside(const detail::ClipBox& clip, int32_t cx, int32_t cy, int32_t rx, int32_t ry) {
-    return clip.Contains(cx - rx, cy - ry) && clip.Contains(cx + rx, cy + ry);
-}
-
-// The outline of the arc (absolute centre), thick as Circle: the radii one less and one more too.
-void AddArc(detail::OutlinePixels& pixels, int32_t cx, int32_t cy, const Sweep& sweep, int32_t rx, int32_t ry) {
-    const int32_t spread = detail::LineThickness() == ThickWidth ? 1 : 0;
-    const SweepTest inSweep(sweep);
-    for (int32_t k = -spread; k <= spread; ++k) {
-        const int32_t kx = rx + k, ky = ry + k;
-        if (kx < 0 || ky < 0 || (kx == 0 && ky == 0)) continue;
-        if (sweep.turn >= 360 && kx == ky && !pixels.collect && BoxInside(pixels.clip, cx, cy, kx, ky))
-            PlotCircleSpans(pixels, cx, cy, kx);
-        else if (sweep.turn >= 360)
-            detail::ForEachEllipsePixel(kx, ky, [&](int32_t dx, int32_t dy) { pixels.Add(cx + dx, cy + dy); });
-        else
-            detail::ForEachEllipsePixel(kx, ky, [&](int32_t dx, int32_t dy) {
-                if (inSweep.Holds(dx, dy, kx, ky)) pixels.Add(cx + dx, cy + dy);
-            });
-    }
-}
-
-// Draws the outline that `add` makes in the current colour, copy mode.
-template <typename Add>
-void OutlineInCopyMode(Add add) {
+// Draws the outline in the current colour, copy mode: first `addExtras(extras)` gives the pixels
+// beside the curve, then the curve of the sweep around absolute (cx, cy) goes out with them.
+template <typename AddExtras>
+void DrawOutline(int32_t cx, int32_t cy, const Sweep& sweep, int32_t rx, int32_t ry, AddExtras addExtras) {
     const detail::Pen callerPen = detail::ReplacePen({CurrentColor(), CopyPut});
-    detail::OutlinePixels pixels;
-    add(pixels);
-    detail::PlotOnce(pixels);
+    Extras extras(detail::DrawingClip());
+    addExtras(extras);
+    extras.Settle();
+    PutOutline(extras, cx, cy, SweepRule(sweep), rx, ry);
     detail::ReplacePen(callerPen);
 }
 
@@ -198,23 +552,19 @@ void FillWedge(int32_t cx, int32_t cy, const Sweep& sweep, int32_t rx, int32_t r
     if (rx == 0 || ry == 0) return;
     const detail::ClipBox clip = detail::DrawingClip();
     const detail::FillScope fill;
-    const SweepTest inSweep(sweep);
+    const SweepRule rule(sweep);
     for (int32_t dy = std::max(-ry, clip.top - cy); dy <= std::min(ry, clip.bottom - cy); ++dy) {
         const double across = 1 - double(dy) * dy / (double(ry) * ry);
         const auto half = static_cast<int32_t>(std::floor(rx * std::sqrt(std::max(across, 0.0)) + 1e-9));
         const int32_t left = std::max(-half, clip.left - cx), right = std::min(half, clip.right - cx);
-        if (sweep.turn >= 360) {
+        if (rule.WholeTurn()) {
             if (left <= right) fill.FillSpan(cx + left, cx + right, cy + dy);
             continue;
         }
-        int32_t runStart = 0;
-        bool inRun = false;
-        for (int32_t dx = left; dx <= right + 1; ++dx) {
-            const bool inside = dx <= right && inSweep.Holds(dx, dy, rx, ry);
-            if (inside && !inRun) runStart = dx;
-            if (!inside && inRun) fill.FillSpan(cx + runStart, cx + dx - 1, cy + dy);
-            inRun = inside;
-        }
+        ForEachHeldStretch(left, right, [&](int32_t dx) {
+            const Direction d = OnCircle(dx, dy, rx, ry);
+            return rule.Holds(d.x, d.y);
+        }, [&](int32_t from, int32_t to) { fill.FillSpan(cx + from, cx + to, cy + dy); });
     }
 }
 
@@ -223,12 +573,10 @@ void DrawArc(int16_t x, int16_t y, uint16_t startAngle, uint16_t endAngle, int32
     const ArcEnds ends = RecordArc(x, y, sweep, rx, ry);
     if (rx == 0 && ry == 0) return;
     const ViewPortType& v = CurrentViewPort();
-    OutlineInCopyMode([&](detail::OutlinePixels& pixels) {
-        AddArc(pixels, x + v.x1, y + v.y1, sweep, rx, ry);
-        if (sweep.turn < 360) {
-            pixels.Add(ends.start.x + v.x1, ends.start.y + v.y1);
-            pixels.Add(ends.end.x + v.x1, ends.end.y + v.y1);
-        }
+    DrawOutline(x + v.x1, y + v.y1, sweep, rx, ry, [&](Extras& extras) {
+        if (sweep.turn >= 360) return;
+        extras.Add(ends.start.x + v.x1, ends.start.y + v.y1);
+        extras.Add(ends.end.x + v.x1, ends.end.y + v.y1);
     });
 }
 
@@ -240,13 +588,12 @@ void DrawSector(int16_t x, int16_t y, uint16_t startAngle, uint16_t endAngle, in
     const ViewPortType& v = CurrentViewPort();
     const int32_t cx = x + v.x1, cy = y + v.y1;
     FillWedge(cx, cy, sweep, rx, ry);
-    OutlineInCopyMode([&](detail::OutlinePixels& pixels) {
-        AddArc(pixels, cx, cy, sweep, rx, ry);
-        if (sweep.turn < 360) {
-            const bool thick = detail::LineThickness() == ThickWidth;
-            detail::AddStyledLine(pixels, cx, cy, ends.start.x + v.x1, ends.start.y + v.y1, 0xFFFF, thick);
-            detail::AddStyledLine(pixels, cx, cy, ends.end.x + v.x1, ends.end.y + v.y1, 0xFFFF, thick);
-        }
+    DrawOutline(cx, cy, sweep, rx, ry, [&](Extras& extras) {
+        if (sweep.turn >= 360) return;
+        const bool thick = detail::LineThickness() == ThickWidth;
+        const auto add = [&](int32_t px, int32_t py) { extras.Add(px, py); };
+        detail::ForEachStyledPixel(cx, cy, ends.start.x + v.x1, ends.start.y + v.y1, 0xFFFF, thick, add);
+        detail::ForEachStyledPixel(cx, cy, ends.end.x + v.x1, ends.end.y + v.y1, 0xFFFF, thick, add);
     });
 }
 
@@ -256,8 +603,7 @@ void DrawSector(int16_t x, int16_t y, uint16_t startAngle, uint16_t endAngle, in
 void Circle(int16_t x, int16_t y, uint16_t radius) {
     if (!detail::RequireOpen() || radius == 0) return;
     const ViewPortType& v = CurrentViewPort();
-    const int32_t yRadius = AspectYRadius(radius);
-    OutlineInCopyMode([&](detail::OutlinePixels& pixels) { AddArc(pixels, x + v.x1, y + v.y1, {0, 360}, radius, yRadius); });
+    DrawOutline(x + v.x1, y + v.y1, {0, 360}, radius, AspectYRadius(radius), [](Extras&) {});
 }
 
 void Arc(int16_t x, int16_t y, uint16_t startAngle, uint16_t endAngle, uint16_t radius) {

@@ -34,11 +34,13 @@
 //   - NormWidth 1 and ThickWidth 3; a thick line is the line plus one pixel on each side across its
 //     major axis; any other width is grError
 //   - Circle ignores the line style and draws in copy mode; radius 0 draws nothing; it is the full
-//     Arc of its radius (aspect ratio applied), and a thick circle is that ellipse with both radii one
-//     less, the same and one more
+//     Arc of its radius (aspect ratio applied). A thick circle is the band of pixel centres within 1.5
+//     of the curve: between the ellipses of both radii 1.5 less and 1.5 more. Every pixel of a curve's
+//     outline is drawn once
 //   - Bar fills only (no outline), in copy mode; EmptyFill paints the background colour
-//   - Bar3D is Bar plus Rectangle in the current colour and line style plus the depth edges; the
-//     current point does not move
+//   - Bar3D is Bar plus Rectangle in the current colour and line style plus the depth edges, the
+//     outline and the edges each pixel once; in XORPut the fill keeps inside the outline, so the same
+//     Bar3D again takes the outline away. The current point does not move
 //   - Rectangle draws no pixel twice, so XORPut rectangles undo themselves
 //   - OutTextXY leaves the current point where it was; ClearDevice keeps the viewport and moves the
 //     current point to (0, 0); SetViewPort corners are absolute and move the current point to the
@@ -46,11 +48,13 @@
 //   - GraphResult returns the last code and clears it
 //   - Arc, Ellipse, FillEllipse, PieSlice and Sector: angles in degrees counter-clockwise from the
 //     positive x axis, from the start angle to the end angle (350 to 10 passes through 0; equal
-//     angles give the start point alone, an end a whole turn or more past the start the whole
-//     curve); the point at angle a is (x + rx cos a, y - ry sin a). Outlines solid, in the current
-//     colour and copy mode, thick as Circle (radii - 1, r, + 1); both radii 0 draw nothing. A full
-//     Arc is Circle. Circle, PieSlice and Arc take the y radius as radius * Xasp / Yasp. Fills go through
-//     PatternLine (HLine for SolidFill) before the outline is drawn
+//     angles give the start point alone; only an end past the start by an exact multiple of 360 gives
+//     the whole curve, so 30 to 400 draws 30 to 40); the point at angle a is (x + rx cos a,
+//     y - ry sin a). Outlines solid, in the current colour and copy mode, thick as Circle (the band,
+//     its pixels kept by their own angle, so its ends are cut along the radius); both radii 0 draw
+//     nothing. A full Arc is Circle. Circle, PieSlice and Arc take the y radius as
+//     radius * Xasp / Yasp. Fills go through PatternLine (HLine for SolidFill) before the outline is
+//     drawn
 //   - GetAspectRatio: 10000 / 10000 where pixels are square; the 200-, 350- and 400-line modes are
 //     shown at 4:3, so Xasp = 10000 * 4 * height / (3 * width), Yasp = 10000. SetAspectRatio holds
 //     until the next InitGraph, which puts back the mode's own; a 0 is grError

@@ -265,20 +265,63 @@ void ForEachSegment(const strokefont::Font& font, const Box& box, const std::str
 // Coordinates far outside any surface are held where they still clip away: the lines stay lines.
 int32_t Held(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, -(1 << 28), 1 << 28)); }
 
+// The pixels of the segments, each drawn once in drawing order with DirectPutPixel (for XORPut):
+// one bit per pixel of the area the segments span inside the drawing area says whether it is drawn.
+// An area too large for its bits (a huge user size over a huge surface) sorts the pixels instead.
+void DrawEachPixelOnce(const std::vector<TextSegmentType>& segments, const detail::ClipBox& clip) {
+    constexpr int64_t LargestMarkedArea = int64_t{1} << 26;
+    detail::ClipBox area{clip.right + 1, clip.bottom + 1, clip.left - 1, clip.top - 1};
+    for (const TextSegmentType& s : segments) {
+        area.left = std::min({area.left, s.x1, s.x2}), area.right = std::max({area.right, s.x1, s.x2});
+        area.top = std::min({area.top, s.y1, s.y2}), area.bottom = std::max({area.bottom, s.y1, s.y2});
+    }
+    area = {std::max(area.left, clip.left), std::max(area.top, clip.top), std::min(area.right, clip.right),
+            std::min(area.bottom, clip.bottom)};
+    if (area.left > area.right || area.top > area.bottom) return;
+    const int64_t width = area.right - area.left + 1, pixels = width * (area.bottom - area.top + 1);
+    if (pixels > LargestMarkedArea) {
+        detail::OutlinePixels collected;
+        for (const TextSegmentType& s : segments)
+            detail::ForEachLinePixel(s.x1, s.y1, s.x2, s.y2, [&](int32_t, int32_t x, int32_t y) { collected.Add(x, y); });
+        return detail::PlotOnce(collected);
+    }
+    static std::vector<uint64_t> drawn;
+    drawn.assign(static_cast<size_t>((pixels + 63) / 64), 0);
+    const DirectPutPixelProc plot = DirectPutPixel;
+    for (const TextSegmentType& s : segments)
+        detail::ForEachLinePixel(s.x1, s.y1, s.x2, s.y2, [&](int32_t, int32_t x, int32_t y) {
+            if (!area.Contains(x, y)) return;
+            const auto bit = static_cast<uint64_t>((y - area.top) * width + (x - area.left));
+            uint64_t& word = drawn[bit >> 6];
+            const uint64_t mask = uint64_t{1} << (bit & 63);
+            if (word & mask) return;
+            word |= mask;
+            plot(detail::Short(x), detail::Short(y));
+        });
+}
+
+// Whether the segment may have a pixel inside the area: a line lies within the box of its ends, so one
+// whose box misses the area is passed over without walking its pixels (large text far outside costs
+// nothing).
+bool MayReach(const detail::ClipBox& area, int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
+    return std::max(x1, x2) >= area.left && std::min(x1, x2) <= area.right && std::max(y1, y2) >= area.top &&
+           std::min(y1, y2) <= area.bottom;
+}
+
 void DrawStroked(const strokefont::Font& font, const Box& box, const std::string& text) {
     const detail::ClipBox clip = detail::DrawingClip();
     if (CurrentWriteMode() != XORPut) {
         ForEachSegment(font, box, text, [&](int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
-            detail::SolidLine(clip, Held(x1), Held(y1), Held(x2), Held(y2));
+            if (MayReach(clip, x1, y1, x2, y2)) detail::SolidLine(clip, Held(x1), Held(y1), Held(x2), Held(y2));
         });
         return;
     }
-    detail::OutlinePixels pixels;
+    static std::vector<TextSegmentType> segments;  // absolute; kept for its room
+    segments.clear();
     ForEachSegment(font, box, text, [&](int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
-        detail::ForEachLinePixel(Held(x1), Held(y1), Held(x2), Held(y2),
-                                 [&](int32_t, int32_t x, int32_t y) { pixels.Add(x, y); });
+        if (MayReach(clip, x1, y1, x2, y2)) segments.push_back({Held(x1), Held(y1), Held(x2), Held(y2)});
     });
-    detail::PlotOnce(pixels);
+    DrawEachPixelOnce(segments, clip);
 }
 
 // --- Bitmap text ------------------------------------------------------------------------------------

@@ -62,12 +62,17 @@ void ConvertRow(const uint8_t* __restrict source, uint32_t* __restrict destinati
 }  // namespace
 
 void ConvertToArgb(const DisplayView& view, uint32_t* destination, size_t pitch) {
-    if (!view.graphics) return;
     uint32_t argb[256];
     for (int i = 0; i < 256; ++i) {
         const Rgb& c = view.colours[i];
         argb[i] = 0xFF000000u | uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b;
     }
+    ConvertThroughTable(view, argb, destination, pitch);
+}
+
+void ConvertThroughTable(const DisplayView& view, const uint32_t* table, uint32_t* destination, size_t pitch) {
+    if (!view.graphics) return;
+    const uint32_t* argb = table;
     const uint32_t width = view.width, height = view.height;
     const size_t bytesPerLine = view.bytesPerLine;
     const uint8_t* source = view.pixels;

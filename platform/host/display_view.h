@@ -35,5 +35,8 @@ void PackPixels(const DisplayView& view, uint8_t* destination);
 // The view as 32-bit pixels (A, R, G, B from the high byte down), `pitch` pixels per destination row:
 // each display memory byte through a table of its 256 colours. Nothing is written for a text screen.
 void ConvertToArgb(const DisplayView& view, uint32_t* destination, size_t pitch);
+// The same through a table of the 256 pixels each byte value becomes, in whatever layout the caller
+// wants (the web page's canvas takes R, G, B, A from the low byte up).
+void ConvertThroughTable(const DisplayView& view, const uint32_t* table, uint32_t* destination, size_t pitch);
 
 }  // namespace host

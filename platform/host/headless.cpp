@@ -20,7 +20,7 @@ constexpr FrontEnd Headless{"headless", false, 0.0, StartHeadless, PumpHeadless,
 
 const FrontEnd& HeadlessFrontEnd() { return Headless; }
 
-#ifndef TANDREL_HAVE_SDL
+#if !defined(TANDREL_HAVE_SDL) && !defined(TANDREL_HAVE_WEB)
 const FrontEnd* WindowFrontEnd() { return nullptr; }
 #endif
 

@@ -2,7 +2,6 @@
 #include "platform/host/pump.h"
 
 #include <chrono>
-#include <thread>
 
 #include "platform/host/endings.h"
 #include "platform/host/keyboard_input.h"
@@ -73,7 +72,7 @@ void PumpWork() {
     TakeEndRequests();
     WatchIdle(!frontEnd->hostInput && ScriptFinished());
     while (KeyboardPaused() && PauseCanEnd()) {
-        std::this_thread::sleep_for(PausePollInterval);
+        pc::SleepNanoseconds(std::chrono::nanoseconds(PausePollInterval).count());
         frontEnd->pump(pc::MonotonicNanoseconds());
         TakeInput();
     }

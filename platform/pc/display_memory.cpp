@@ -33,11 +33,19 @@ void KeepPace(uint64_t bytes) {
     if (pace.bytesPerSecond <= 0) return;
     const int64_t delay = PaceDelay(pace, MonotonicNanoseconds(), bytes);
     if (delay <= 0) return;
-    std::this_thread::sleep_for(std::chrono::nanoseconds(delay));
+    SleepNanoseconds(delay);
     sleptNanoseconds += delay;
 }
 
 }  // namespace
+
+#ifdef __EMSCRIPTEN__
+// Unwinds to the browser's event loop and comes back after the time (platform/host/web/library.js).
+extern "C" void tandrel_web_sleep(double milliseconds);
+void SleepNanoseconds(int64_t nanoseconds) { tandrel_web_sleep(double(nanoseconds) / 1e6); }
+#else
+void SleepNanoseconds(int64_t nanoseconds) { std::this_thread::sleep_for(std::chrono::nanoseconds(nanoseconds)); }
+#endif
 
 int64_t MonotonicNanoseconds() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())

@@ -52,6 +52,11 @@ uint64_t PresentationsStarted();
 
 // The host's monotonic clock, in nanoseconds: what the pace (and the front ends' pump) measure by.
 int64_t MonotonicNanoseconds();
+
+// Every wait of the emulated PC (the pace, key waits, a held machine) sleeps here. In a web page the
+// sleep hands the thread to the browser for the time, so that the page stays responsive; 0 only lets
+// the browser's waiting work run.
+void SleepNanoseconds(int64_t nanoseconds);
 // Sets the pace; 0 (or less) is unlimited.
 void SetDisplayPace(double bytesPerSecond);
 double DisplayPace();

@@ -6,9 +6,9 @@
 #include "platform/pc/keyboard_bios.h"
 
 #include <chrono>
-#include <thread>
 
 #include "platform/pc/bios_data.h"
+#include "platform/pc/display_memory.h"
 #include "platform/pc/input_pump.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/memory.h"
@@ -101,7 +101,7 @@ bool WaitForKey(bool extended) {
         PumpInput();
         if (KeyWaiting(extended)) return true;
         if (CurrentInputPump() == nullptr) return false;
-        std::this_thread::sleep_for(KeyWaitInterval);
+        SleepNanoseconds(std::chrono::nanoseconds(KeyWaitInterval).count());
     }
 }
 

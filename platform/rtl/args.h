@@ -1,6 +1,7 @@
 // The command-line arguments and the program's own path, as a DOS program sees them.
 //
-// ParamStr(0) is the full path of the running program file (read from /proc/self/exe); the others
+// ParamStr(0) is the full path of the running program file (read from /proc/self/exe, or argv[0]
+// where the host has no /proc, as in a web page); the others
 // are the arguments as given. All are code page 866, converted from the host's UTF-8 (a character the
 // code page lacks becomes '?').
 //

@@ -2,9 +2,14 @@
 // sweeps through 0, radii 0 and 1, thickness, fills, clipping and the aspect ratio.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
+#include <random>
+#include <vector>
+
+#include <functional>
 
 #include "graph_fixture.h"
 
@@ -106,7 +111,7 @@ TEST_F(CurvesTest, SweepsEndingOnOctantBordersTakeTheirOctantsWholeBordersInclud
     constexpr int cx = 300, cy = 240;
     for (const uint16_t thickness : {NormWidth, ThickWidth}) {
         SetLineStyle(SolidLn, 0, thickness);
-        for (const auto [rx, ry] : radii) {
+        for (const auto& [rx, ry] : radii) {
             if (thickness == ThickWidth && rx != ry) continue;
             const int reach = std::max(rx, ry) + 1;
             ClearDevice();
@@ -295,6 +300,180 @@ TEST_F(CurvesTest, GraphicsClosedDrawsNothingAndSaysSo) {
     EXPECT_EQ(GraphResult(), grNoInitGraph);
     FillEllipse(10, 10, 5, 5);
     EXPECT_EQ(GraphResult(), grNoInitGraph);
+}
+
+// --- Each pixel once, and which pixels -----------------------------------------------------------------
+
+// Hooks that note each absolute pixel drawn in the outline colour (fills, in another colour, aside), as
+// y << 16 | x, in the order drawn.
+std::vector<uint32_t> noted;
+
+void Note(int x, int y) {
+    if (CurrentColor() == Outline) noted.push_back(uint32_t(y) << 16 | uint32_t(x));
+}
+void NoteDirectPutPixel(int16_t x, int16_t y) { Note(x, y); }
+void NoteHLine(int16_t x1, int16_t x2, int16_t y) {
+    const ViewPortType& v = CurrentViewPort();
+    for (int x = std::min(x1, x2); x <= std::max(x1, x2); ++x) Note(x + v.x1, y + v.y1);
+}
+void NoteVLine(int16_t x, int16_t y1, int16_t y2) {
+    const ViewPortType& v = CurrentViewPort();
+    for (int y = std::min(y1, y2); y <= std::max(y1, y2); ++y) Note(x + v.x1, y + v.y1);
+}
+
+// The angle rule of the sweep by the pixel's angle in degrees, taken with the arc tangent on the
+// circle the ellipse is stretched from, ends included (a billionth of a degree of rounding allowed).
+// The centre lies in every sweep but an empty one.
+bool InSweepByAngle(int start, int end, int dx, int dy, int rx, int ry) {
+    start %= 360;
+    const int turn = end > start && (end - start) % 360 == 0 ? 360 : ((end - start) % 360 + 360) % 360;
+    if (dx == 0 && dy == 0) return turn > 0;
+    if (turn >= 360) return true;
+    const double angle = std::atan2(-double(dy) * std::max(rx, 1), double(dx) * std::max(ry, 1)) * 180 / std::numbers::pi;
+    double fromStart = std::fmod(angle - start + 720, 360);
+    if (fromStart > 360 - 1e-9) fromStart = 0;
+    return fromStart <= turn + 1e-9;
+}
+
+class OutlinePixelsTest : public CurvesTest {
+protected:
+    static constexpr int cx = 320, cy = 240;
+
+    void SetUp() override {
+        CurvesTest::SetUp();
+        DriverHooks hooks = CurrentHooks();
+        hooks.directPutPixel = NoteDirectPutPixel;
+        hooks.hLine = NoteHLine;
+        hooks.vLine = NoteVLine;
+        SetHooks(hooks);
+    }
+
+    // The pixels `draw` gives the hooks in the outline colour, sorted; each must come once.
+    static std::vector<uint32_t> DrawnOnce(const std::function<void()>& draw) {
+        noted.clear();
+        draw();
+        std::vector<uint32_t> pixels = noted;
+        std::sort(pixels.begin(), pixels.end());
+        EXPECT_EQ(std::adjacent_find(pixels.begin(), pixels.end()), pixels.end()) << "a pixel drawn twice";
+        return pixels;
+    }
+
+    // The outline of the sweep as the whole curve's pixels that the angle rule keeps, with the ends.
+    static std::vector<uint32_t> SweepOfWhole(const std::vector<uint32_t>& whole, int start, int end, int rx, int ry) {
+        std::vector<uint32_t> expected;
+        for (uint32_t key : whole)
+            if (InSweepByAngle(start, end, int(key & 0xFFFF) - cx, int(key >> 16) - cy, rx, ry)) expected.push_back(key);
+        ArcCoordsType ends{};
+        GetArcCoords(ends);
+        if (start % 360 != end % 360 || start == end || end < start)  // not a whole turn: the ends belong to it
+            for (auto [x, y] : {Point{ends.xStart, ends.yStart}, Point{ends.xEnd, ends.yEnd}})
+                expected.push_back(uint32_t(y) << 16 | uint32_t(x));
+        std::sort(expected.begin(), expected.end());
+        expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+        return expected;
+    }
+};
+
+std::vector<std::pair<uint16_t, uint16_t>> AnglePairs() {
+    std::vector<std::pair<uint16_t, uint16_t>> pairs = {
+        {30, 300}, {0, 360}, {350, 10}, {90, 90}, {0, 0},    {45, 135}, {44, 46},  {1, 359},
+        {359, 1},  {30, 400}, {300, 30}, {180, 181}, {400, 30}, {10, 730}, {135, 315}, {270, 269}};
+    std::mt19937 random(2024);
+    std::uniform_int_distribution<int> angle(0, 719);
+    for (int i = 0; i < 40; ++i) pairs.push_back({uint16_t(angle(random)), uint16_t(angle(random))});
+    return pairs;
+}
+
+// The sweep decided in whole numbers against the angle rule, thin and thick, over circles and
+// ellipses of many radii and many angle pairs (through 0, equal, whole turns and past them).
+TEST_F(OutlinePixelsTest, PartialOutlinesAreTheWholeCurveCutByTheAngleRule) {
+    const struct {
+        uint16_t rx, ry;
+    } radii[] = {{1, 1},   {2, 2},   {3, 3},   {5, 5},   {7, 7},   {10, 10}, {16, 16}, {25, 25},
+                 {40, 40}, {63, 63}, {100, 100}, {151, 151}, {230, 230}, {60, 30}, {30, 60}, {41, 17},
+                 {200, 7}, {3, 90}};
+    const auto pairs = AnglePairs();
+    for (const uint16_t thickness : {NormWidth, ThickWidth}) {
+        SetLineStyle(SolidLn, 0, thickness);
+        for (const auto& [rx, ry] : radii) {
+            const auto whole = DrawnOnce([&] { Ellipse(cx, cy, 0, 360, rx, ry); });
+            for (const auto& [start, end] : pairs) {
+                SCOPED_TRACE(testing::Message() << start << "-" << end << " radii " << rx << "," << ry << " width "
+                                                << thickness);
+                const auto drawn = DrawnOnce([&] {
+                    if (rx == ry) Arc(cx, cy, start, end, rx);
+                    else Ellipse(cx, cy, start, end, rx, ry);
+                });
+                ASSERT_EQ(drawn, SweepOfWhole(whole, start, end, rx, ry));
+            }
+        }
+    }
+}
+
+// Thick: the pixel centres within 1.5 of the ideal curve, each once, for circles and their arcs of
+// radii 1 to 60; for ellipses, between the ellipses of radii 1.5 less and 1.5 more.
+TEST_F(OutlinePixelsTest, ThickOutlinesAreTheBandWithinOneAndAHalfOfTheCurveWithoutHoles) {
+    SetLineStyle(SolidLn, 0, ThickWidth);
+    const auto band = [](int rx, int ry) {
+        std::vector<uint32_t> pixels;
+        const double outerX = rx + 1.5, outerY = ry + 1.5, innerX = rx - 1.5, innerY = ry - 1.5;
+        for (int y = cy - ry - 3; y <= cy + ry + 3; ++y)
+            for (int x = cx - rx - 3; x <= cx + rx + 3; ++x) {
+                const double dx = x - cx, dy = y - cy;
+                const bool insideOuter = dx * dx / (outerX * outerX) + dy * dy / (outerY * outerY) <= 1;
+                const bool insideInner = innerX > 0 && innerY > 0 && dx * dx / (innerX * innerX) + dy * dy / (innerY * innerY) < 1;
+                if (insideOuter && !insideInner) pixels.push_back(uint32_t(y) << 16 | uint32_t(x));
+            }
+        return pixels;
+    };
+    for (int r = 1; r <= 60; ++r) {
+        SCOPED_TRACE(testing::Message() << "radius " << r);
+        const auto ring = band(r, r);
+        for (const auto& [x, y] : {Point{cx + r + 1, cy}, Point{cx + r - 1, cy}})  // the band's width on the axis
+            EXPECT_TRUE(std::binary_search(ring.begin(), ring.end(), uint32_t(y) << 16 | uint32_t(x)));
+        ASSERT_EQ(DrawnOnce([&] { Circle(cx, cy, uint16_t(r)); }), ring);
+        for (const auto& [start, end] : {std::pair{30, 300}, {350, 10}, {100, 260}}) {
+            const auto arc = DrawnOnce([&] { Arc(cx, cy, uint16_t(start), uint16_t(end), uint16_t(r)); });
+            ASSERT_EQ(arc, SweepOfWhole(ring, start, end, r, r)) << start << "-" << end;
+        }
+    }
+    for (const auto& [rx, ry] : {std::pair{60, 30}, {30, 60}, {5, 40}, {1, 20}, {0, 10}, {120, 2}}) {
+        SCOPED_TRACE(testing::Message() << "radii " << rx << "," << ry);
+        ASSERT_EQ(DrawnOnce([&] { Ellipse(cx, cy, 0, 360, uint16_t(rx), uint16_t(ry)); }), band(rx, ry));
+    }
+}
+
+// A pie slice's or a sector's outline is its arc and the two radii to the arc's ends, each pixel
+// once where they meet, thin and thick.
+TEST_F(OutlinePixelsTest, SliceOutlinesAreTheirArcAndRadiiEachPixelOnce) {
+    const struct {
+        uint16_t start, end;
+    } sweeps[] = {{0, 90}, {45, 300}, {350, 10}, {90, 90}, {200, 560}};
+    for (const uint16_t thickness : {NormWidth, ThickWidth}) {
+        SetLineStyle(SolidLn, 0, thickness);
+        for (const auto& [rx, ry] : {std::pair{50, 50}, {3, 3}, {70, 35}}) {
+            for (const auto& s : sweeps) {
+                SCOPED_TRACE(testing::Message() << s.start << "-" << s.end << " radii " << rx << "," << ry << " width "
+                                                << thickness);
+                const auto arc = DrawnOnce([&] { Ellipse(cx, cy, s.start, s.end, uint16_t(rx), uint16_t(ry)); });
+                ArcCoordsType ends{};
+                GetArcCoords(ends);
+                const auto radius1 = DrawnOnce([&] { Line(cx, cy, ends.xStart, ends.yStart); });
+                const auto radius2 = DrawnOnce([&] { Line(cx, cy, ends.xEnd, ends.yEnd); });
+                std::vector<uint32_t> expected = arc;
+                expected.insert(expected.end(), radius1.begin(), radius1.end());
+                expected.insert(expected.end(), radius2.begin(), radius2.end());
+                std::sort(expected.begin(), expected.end());
+                expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+                const auto slice = DrawnOnce([&] {
+                    if (rx == ry) PieSlice(cx, cy, s.start, s.end, uint16_t(rx));
+                    else Sector(cx, cy, s.start, s.end, uint16_t(rx), uint16_t(ry));
+                });
+                if (s.end - s.start == 360) EXPECT_EQ(slice, arc);  // a whole turn has no radii
+                else EXPECT_EQ(slice, expected);
+            }
+        }
+    }
 }
 
 // --- The aspect ratio -------------------------------------------------------------------------------

@@ -263,15 +263,21 @@ TEST_F(ShapesTest, ACircleIsTheWholeArcOfItsRadiusWhateverTheAspectRatio) {
     }
 }
 
-// A thick circle is the ellipse with both radii one less, the same and one more.
-TEST_F(ShapesTest, ThickCirclesAreTheThreeEllipsesAroundTheRadii) {
+// A thick circle is the thick ellipse of its two radii, and it holds the three thin ellipses around
+// them: the band around the curve leaves none of their pixels out.
+TEST_F(ShapesTest, ThickCirclesAreTheThickEllipseOfTheirRadiiAndHoldTheThinOnesAround) {
     SetColor(1);
     for (int k : {-1, 0, 1}) Ellipse(100, 100, 0, 360, uint16_t(20 + k), uint16_t(17 + k));
     const PointSet three = PixelsOf(1);
     ClearDevice();
     SetLineStyle(SolidLn, 0, ThickWidth);
+    Ellipse(100, 100, 0, 360, 20, 17);
+    const PointSet ellipse = PixelsOf(1);
+    ClearDevice();
     Circle(100, 100, 20);
-    EXPECT_EQ(PixelsOf(1), three);
+    EXPECT_EQ(PixelsOf(1), ellipse);
+    EXPECT_TRUE(std::includes(ellipse.begin(), ellipse.end(), three.begin(), three.end()));
+    EXPECT_GT(ellipse.size(), three.size());  // the holes between them filled
 }
 
 // A program's own aspect ratio lasts until the next InitGraph, even of a mode of the same size.
@@ -297,8 +303,8 @@ TEST_F(ShapesTest, RadiusZeroDrawsNothing) {
     SetLineStyle(SolidLn, 0, ThickWidth);
     Circle(50, 50, 0);
     EXPECT_TRUE(PixelsOf(1).empty());
-    Circle(50, 50, 1);  // thick radius 1: the circles of radius 1 and 2 only
-    EXPECT_EQ(PixelsOf(1).count({50, 50}), 0u);
+    Circle(50, 50, 1);  // thick radius 1: the centre lies within 1.5 of the curve
+    EXPECT_EQ(PixelsOf(1).count({50, 50}), 1u);
 }
 
 // --- Bars -----------------------------------------------------------------------------------------
@@ -378,6 +384,44 @@ TEST_F(ShapesTest, Bar3DIsABarWithItsOutlineAndDepthEdgesAndLeavesTheCurrentPoin
         EXPECT_EQ(Pixel(85, 45), top ? 1 : 0);                 // from the top right corner back
         EXPECT_EQ(Pixel(85, 60), 0);                           // the side face is not filled
     }
+}
+
+// Under XORPut the bar's outline and depth edges are one outline, each pixel drawn once, and the fill
+// keeps inside it: a fill that matches the screen leaves only the outline changed, and the same bar
+// again gives the screen back. The first case lost its four corners and the back corner of the top
+// when the edges were drawn one by one.
+TEST_F(ShapesTest, Bar3DInXorDrawsEachOutlinePixelOnceSoASecondBarUndoesIt) {
+    const struct {
+        uint16_t style, width;
+        int16_t x1, y1, x2, y2;
+        uint16_t depth;
+        bool top;
+    } bars[] = {{SolidLn, NormWidth, 100, 100, 160, 160, 10, true}, {SolidLn, NormWidth, 100, 100, 160, 160, 10, false},
+                {SolidLn, NormWidth, 60, 40, 20, 90, 0, true},      {DashedLn, NormWidth, 20, 20, 90, 70, 25, true},
+                {SolidLn, ThickWidth, 100, 100, 160, 160, 10, true}, {CenterLn, ThickWidth, 30, 50, 33, 53, 5, true},
+                {SolidLn, NormWidth, 200, 20, 200, 80, 40, true}};
+    SetColor(0x0F);
+    for (const auto& b : bars) {
+        SCOPED_TRACE(testing::Message() << b.style << "/" << b.width << " " << b.x1 << "," << b.y1 << " depth " << b.depth);
+        SetLineStyle(b.style, 0, b.width);
+        Paint(Background);
+        SetFillStyle(SolidFill, Background);  // a fill the screen already shows
+        SetWriteMode(CopyPut);
+        Bar3D(b.x1, b.y1, b.x2, b.y2, b.depth, b.top);
+        const PointSet outline = PixelsNot(Background);
+        ASSERT_FALSE(outline.empty());
+
+        Paint(Background);
+        SetFillStyle(SolidFill, Background);
+        const std::vector<uint8_t> before = Screen();
+        SetWriteMode(XORPut);
+        Bar3D(b.x1, b.y1, b.x2, b.y2, b.depth, b.top);
+        EXPECT_EQ(PixelsOf(Background ^ 0x0F), outline);  // each outline pixel exactly once
+        EXPECT_EQ(PixelsNot(Background), outline);
+        Bar3D(b.x1, b.y1, b.x2, b.y2, b.depth, b.top);
+        EXPECT_EQ(Screen(), before);
+    }
+    SetWriteMode(CopyPut);
 }
 
 // --- Viewport, current point, ClearDevice ------------------------------------------------------------

@@ -120,48 +120,54 @@ TEST_F(StrokedTextTest, TheTenFontsLoadFromTheDriverPathAndDifferFromEachOther) 
     }
 }
 
-// Every font, size and direction, all nine justifications: "H" spans the box across the text exactly
-// (the cap line is the box's first row or column, the baseline its last) and lies inside it along the
-// text (the slanted fonts' strokes, scripts and italics, reach the next cell's first pixel); the drawing is the top-left-justified one moved by exactly what TextWidth and TextHeight say.
-TEST_F(StrokedTextTest, TheTextBoxIsTextWidthByTextHeightAtTheJustifiedPlace) {
+// Every font (one per test, so that the tables run side by side), size and direction, all nine
+// justifications: "H" spans the box across the text exactly (the cap line is the box's first row or
+// column, the baseline its last) and lies inside it along the text (the slanted fonts' strokes,
+// scripts and italics, reach the next cell's first pixel); the drawing is the top-left-justified one
+// moved by exactly what TextWidth and TextHeight say.
+class StrokedTextBoxTest : public StrokedTextTest, public ::testing::WithParamInterface<uint16_t> {};
+
+TEST_P(StrokedTextBoxTest, TheTextBoxIsTextWidthByTextHeightAtTheJustifiedPlace) {
     const std::string text = "HIH";
     constexpr int16_t X = 320, Y = 240;
-    for (uint16_t font = TriplexFont; font <= BoldFont; ++font)
-        for (const SizeCase& size : Sizes)
-            for (uint16_t direction : {HorizDir, VertDir}) {
-                SCOPED_TRACE("font " + std::to_string(font) + " size " + std::to_string(size.size) + " direction " +
-                             std::to_string(direction));
-                Choose(font, direction, size);
-                const int w = TextWidth(text), h = TextHeight(text);
-                const int boxWidth = direction == HorizDir ? w : h, boxHeight = direction == HorizDir ? h : w;
-                SetTextJustify(LeftText, TopText);
-                ClearDevice();
-                OutTextXY(X, Y, text);
-                const PointSet reference = Ink();
-                const Extent ink = ExtentOf(reference);
-                const bool slanted = font == ScriptFont || font == TriplexScrFont || font == EuropeanFont || font == BoldFont;
-                const int joining = slanted ? 1 : 0;
-                if (direction == HorizDir) {
-                    EXPECT_EQ(ink.top, Y);
-                    EXPECT_EQ(ink.bottom, Y + h - 1);
-                    EXPECT_GE(ink.left, X);
-                    EXPECT_LE(ink.right, X + w - 1 + joining);
-                } else {
-                    EXPECT_EQ(ink.left, X);
-                    EXPECT_EQ(ink.right, X + h - 1);
-                    EXPECT_GE(ink.top, Y - joining);
-                    EXPECT_LE(ink.bottom, Y + w - 1);
-                }
-                for (uint16_t horiz : {LeftText, CenterText, RightText})
-                    for (uint16_t vert : {BottomText, CenterText, TopText}) {
-                        SetTextJustify(horiz, vert);
-                        ClearDevice();
-                        OutTextXY(X, Y, text);
-                        const int left = X - boxWidth * horiz / 2, top = Y - boxHeight * (2 - vert) / 2;
-                        ASSERT_EQ(Ink(), Shifted(reference, left - X, top - Y)) << "justify " << horiz << vert;
-                    }
+    const uint16_t font = GetParam();
+    for (const SizeCase& size : Sizes)
+        for (uint16_t direction : {HorizDir, VertDir}) {
+            SCOPED_TRACE("font " + std::to_string(font) + " size " + std::to_string(size.size) + " direction " +
+                         std::to_string(direction));
+            Choose(font, direction, size);
+            const int w = TextWidth(text), h = TextHeight(text);
+            const int boxWidth = direction == HorizDir ? w : h, boxHeight = direction == HorizDir ? h : w;
+            SetTextJustify(LeftText, TopText);
+            ClearDevice();
+            OutTextXY(X, Y, text);
+            const PointSet reference = Ink();
+            const Extent ink = ExtentOf(reference);
+            const bool slanted = font == ScriptFont || font == TriplexScrFont || font == EuropeanFont || font == BoldFont;
+            const int joining = slanted ? 1 : 0;
+            if (direction == HorizDir) {
+                EXPECT_EQ(ink.top, Y);
+                EXPECT_EQ(ink.bottom, Y + h - 1);
+                EXPECT_GE(ink.left, X);
+                EXPECT_LE(ink.right, X + w - 1 + joining);
+            } else {
+                EXPECT_EQ(ink.left, X);
+                EXPECT_EQ(ink.right, X + h - 1);
+                EXPECT_GE(ink.top, Y - joining);
+                EXPECT_LE(ink.bottom, Y + w - 1);
             }
+            for (uint16_t horiz : {LeftText, CenterText, RightText})
+                for (uint16_t vert : {BottomText, CenterText, TopText}) {
+                    SetTextJustify(horiz, vert);
+                    ClearDevice();
+                    OutTextXY(X, Y, text);
+                    const int left = X - boxWidth * horiz / 2, top = Y - boxHeight * (2 - vert) / 2;
+                    ASSERT_EQ(Ink(), Shifted(reference, left - X, top - Y)) << "justify " << horiz << vert;
+                }
+        }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryFont, StrokedTextBoxTest, ::testing::Range<uint16_t>(TriplexFont, BoldFont + 1));
 
 TEST_F(StrokedTextTest, AGlyphThatFillsItsCellDrawsExactlyTheBox) {
     const uint16_t font = Install(BoxFont());

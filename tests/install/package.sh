@@ -21,7 +21,7 @@ fi
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
 prefix="$root/usr"
-for f in include/tandrel/framework/framework.h include/tandrel/platform/version.h bin/showcase bin/fpsbench \
+for f in include/tandrel/framework/framework.h include/tandrel/platform/version.h bin/showcase bin/fpsbench bin/paint \
          bin/hello bin/cours16.fnt share/doc/tandrel/copyright share/doc/tandrel/changelog.gz; do
     test -e "$prefix/$f" || { echo "the package has no usr/$f"; exit 1; }
 done

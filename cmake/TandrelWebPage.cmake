@@ -1,0 +1,25 @@
+# Build-time half of tandrel_add_web_page (TandrelWeb.cmake): writes PROGRAM.html into OUTPUT_DIR
+# from TEMPLATE, listing the font files of FONT_DIR, which it copies beside the page with the EXTRA
+# files ("|"-separated paths). PROGRAM.page lists the page's files, one a line, for whoever collects
+# pages into one folder.
+file(GLOB fonts RELATIVE ${FONT_DIR} ${FONT_DIR}/*.fnt ${FONT_DIR}/*.stf ${FONT_DIR}/*.chr)
+list(SORT fonts)
+set(listed "")
+foreach(font ${fonts})
+  if(NOT FONT_DIR STREQUAL OUTPUT_DIR)
+    file(COPY ${FONT_DIR}/${font} DESTINATION ${OUTPUT_DIR})
+  endif()
+  list(APPEND listed "\"${font}\"")
+endforeach()
+string(REPLACE ";" ", " TANDREL_PAGE_FILES "${listed}")
+string(REPLACE "|" ";" EXTRA "${EXTRA}")
+set(page_files ${PROGRAM}.html ${PROGRAM}.js ${PROGRAM}.wasm ${fonts})
+foreach(f ${EXTRA})
+  file(COPY ${f} DESTINATION ${OUTPUT_DIR})
+  get_filename_component(name ${f} NAME)
+  list(APPEND page_files ${name})
+endforeach()
+string(REPLACE ";" "\n" page_list "${page_files}")
+file(WRITE ${OUTPUT_DIR}/${PROGRAM}.page "${page_list}\n")
+set(TANDREL_PAGE_PROGRAM ${PROGRAM})
+configure_file(${TEMPLATE} ${OUTPUT_DIR}/${PROGRAM}.html @ONLY)
