@@ -207,14 +207,15 @@ public:
     explicit Extras(const detail::ClipBox& clip) : clip_(clip) {}
 
     void Add(int32_t x, int32_t y) {
-        if (clip_.Contains(x, y)) keys_.push_back(Key(x, y));
+        if (!clip_.Contains(x, y)) return;
+        if (keys_.empty()) keys_.reserve(4);  // an arc's two ends: one allocation
+        keys_.push_back(Key(x, y));
     }
 
     // Once all are in: sorted and each once.
     void Settle() {
         std::sort(keys_.begin(), keys_.end());
         keys_.erase(std::unique(keys_.begin(), keys_.end()), keys_.end());
-        struck_.assign(keys_.size(), 0);
     }
 
     bool Empty() const { return keys_.empty(); }
@@ -224,19 +225,17 @@ public:
         const uint32_t key = Key(x, y);
         if (key < keys_.front() || key > keys_.back()) return;
         const auto i = std::lower_bound(keys_.begin(), keys_.end(), key);
-        if (i != keys_.end() && *i == key) struck_[i - keys_.begin()] = 1;
+        if (i != keys_.end() && *i == key) keys_.erase(i);
     }
 
     // Strikes those for which `drawn(x, y)` holds.
     template <typename Drawn>
     void StrikeWhere(Drawn drawn) {
-        for (size_t i = 0; i < keys_.size(); ++i)
-            if (drawn(int32_t(keys_[i] & 0xFFFF), int32_t(keys_[i] >> 16))) struck_[i] = 1;
+        std::erase_if(keys_, [&](uint32_t key) { return drawn(int32_t(key & 0xFFFF), int32_t(key >> 16)); });
     }
 
     void DrawRest(DirectPutPixelProc plot) const {
-        for (size_t i = 0; i < keys_.size(); ++i)
-            if (!struck_[i]) plot(detail::Short(keys_[i] & 0xFFFF), detail::Short(keys_[i] >> 16));
+        for (uint32_t key : keys_) plot(detail::Short(key & 0xFFFF), detail::Short(key >> 16));
     }
 
 private:
@@ -245,7 +244,6 @@ private:
 
     detail::ClipBox clip_;
     std::vector<uint32_t> keys_;
-    std::vector<uint8_t> struck_;
 };
 
 // Calls `run(t1, t2)` for each stretch t1..t2 of first..last whose pixels `holds(t)`.

@@ -110,18 +110,19 @@ int CloseFile(FileBase& f) {
 }
 
 // Lets go of the handle of a variable that is opened again or bound to another name, without a
-// report (and past an injected failure, which is meant for the operation itself).
+// report (and past an injected failure, which is meant for the operation itself), and of a
+// replacement it was writing, temporary file and all.
 void DropHandle(FileBase& f) {
-    if (!IsOpen(f)) return;
-    ::close(f.handle);
-    f.handle = f.replacement.fd = -1;
-    f.mode = FileMode::Closed;
+    if (IsOpen(f)) {
+        ::close(f.handle);
+        f.handle = f.replacement.fd = -1;
+        f.mode = FileMode::Closed;
+    }
+    DiscardHostReplacement(f.replacement);
 }
 
-// A variable bound anew lets a replacement it was writing go, temporary file and all.
 void BindName(FileBase& f, const std::string& name) {
     DropHandle(f);
-    DiscardHostReplacement(f.replacement);
     f.name = name;
     f.mode = FileMode::Closed;
 }
