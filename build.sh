@@ -20,6 +20,8 @@
 #   ./build.sh web      install what is missing, build every program and example for the web into
 #                       build-web/ (one page each, and index.html)
 #   ./build.sh web-serve  serve build-web/ on 127.0.0.1 (port TANDREL_WEB_PORT, default 8000)
+#   ./build.sh web-bench [RUNS]  build both, then the web build's figures against the native ones
+#                       (bench/web: fpsbench's frame rate, an idle page's CPU, the compressed size)
 #
 # TANDREL_JOBS sets how many jobs the builds, CTest and the fuzz runs use at once (default: all cores).
 # Packages come from Debian through apt-get (through sudo when not root). The build goes to build/,
@@ -309,6 +311,8 @@ case "${1:-run}" in
     build) install_missing_packages; build ;;
     web)   install_missing_packages "${WEB_PACKAGES[@]}"; build_web ;;
     web-serve) serve_web ;;
+    web-bench) install_missing_packages "${WEB_PACKAGES[@]}"; build; build_web
+               bench/web/run.sh "$BUILD_DIR/bin" "$WEB_DIR" "${2:-5}" ;;
     run)   install_missing_packages; build; shift || true; run_showcase "$@" ;;
     fpsbench) install_missing_packages; build; shift; run_fpsbench "$@" ;;
     test)  install_missing_packages "${WEB_PACKAGES[@]}"; build; build_web
@@ -323,5 +327,5 @@ case "${1:-run}" in
            # Five processes a program, taking turns; the table of medians and ranges is printed
            # (tools/bench_figures.py without --check writes it into docs/TESTING.md).
            python3 tools/bench_figures.py "$BUILD_DIR" --check ;;
-    *) echo "usage: $0 run|fpsbench|test|fuzz [SECONDS]|bench|build|docs|package|web|web-serve" >&2; exit 2 ;;
+    *) echo "usage: $0 run|fpsbench|test|fuzz [SECONDS]|bench|build|docs|package|web|web-serve|web-bench [RUNS]" >&2; exit 2 ;;
 esac

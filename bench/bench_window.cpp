@@ -58,6 +58,9 @@ void SetMode(int width, int height) {
 void BM_WindowFrame(benchmark::State& state, int width, int height) {
     const host::FrontEnd* window = host::WindowFrontEnd();
     std::string error;
+    const char* renderer = std::getenv("TANDREL_RENDERER");  // software: the window without a GL context
+    platform::Settings().renderer = renderer && std::string(renderer) == "software" ? platform::RendererChoice::Software
+                                                                                     : platform::RendererChoice::Gl;
     if (!window->start("bench_window", error)) {
         state.SkipWithError(("no window: " + error).c_str());
         return;
@@ -94,7 +97,8 @@ void BM_DisplayConversion(benchmark::State& state, int width, int height) {
 // The plain path: ready 32-bit pixels uploaded to a streaming texture and presented.
 void BM_PlainSdlStreamingTexture(benchmark::State& state, int width, int height) {
     const int scale = width <= 640 ? 2 : 1;  // the size the window takes by default on a full-HD desktop
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    // SDL's video is counted: the window front end keeps its own for the process (SDL_Quit would end it).
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         state.SkipWithError(SDL_GetError());
         return;
     }
@@ -106,7 +110,7 @@ void BM_PlainSdlStreamingTexture(benchmark::State& state, int width, int height)
                                     : nullptr;
     if (!texture) {
         state.SkipWithError(SDL_GetError());
-        SDL_Quit();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return;
     }
     std::vector<uint32_t> pixels(size_t(width) * height);
@@ -121,7 +125,7 @@ void BM_PlainSdlStreamingTexture(benchmark::State& state, int width, int height)
     SDL_DestroyTexture(texture);
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
-    SDL_Quit();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 // --- fpsbench in a window and headless ---------------------------------------------------------------

@@ -11,10 +11,13 @@
 # Used by this project's own build and by the installed package (TandrelConfig.cmake includes it):
 # TANDREL_WEB_DIR is the folder of the page's template, TANDREL_WEB_FONT_DIR that of the font files.
 set(TANDREL_WEB_PAGE_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/TandrelWebPage.cmake)
+# emcc's optimised link runs node scripts that need acorn, which Debian keeps here.
+set(TANDREL_WEB_NODE_PATH /usr/share/nodejs CACHE PATH "NODE_PATH for emcc's links (node's acorn)")
 
 function(tandrel_add_web_page target)
   cmake_parse_arguments(PARSE_ARGV 1 page "" "" "FILES")
-  set_target_properties(${target} PROPERTIES SUFFIX ".js" TANDREL_WEB_PAGE TRUE)
+  set_target_properties(${target} PROPERTIES SUFFIX ".js" TANDREL_WEB_PAGE TRUE
+                        CXX_LINKER_LAUNCHER "${CMAKE_COMMAND};-E;env;NODE_PATH=${TANDREL_WEB_NODE_PATH}")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
                ${TANDREL_WEB_DIR}/pre.js ${TANDREL_WEB_DIR}/library.js ${TANDREL_WEB_DIR}/page.html.in
                ${TANDREL_WEB_PAGE_SCRIPT})

@@ -120,8 +120,9 @@ std::string ReadRecord(const std::string& text, HostSettings& s) {
 }
 
 std::string ReadRenderer(const std::string& text, HostSettings& s) {
-    if (text != "software" && text != "gl") return "is not a renderer (software or gl)";
-    s.softwareRenderer = text == "software";
+    if (text == "software") s.renderer = RendererChoice::Software;
+    else if (text == "gl") s.renderer = RendererChoice::Gl;
+    else return "is not a renderer (gl, or software: no GL context)";
     return "";
 }
 

@@ -12,6 +12,9 @@ namespace platform {
 
 // TANDREL_DISPLAY: auto, window or headless.
 enum class DisplayChoice { Automatic, Window, Headless };
+// How the window draws: SDL's GL renderer, or its software one (no GL context; it costs more where
+// the display is scaled).
+enum class RendererChoice { Gl, Software };
 
 // The host settings, each from its environment variable.
 struct HostSettings {
@@ -31,8 +34,7 @@ struct HostSettings {
                                                        // of input may wait for it; 0: for ever
     std::string recordScript;                          // TANDREL_RECORD: the window's input written
                                                        // as an input script
-    bool softwareRenderer = false;                     // TANDREL_RENDERER: software | gl (default);
-                                                       // software: the window draws without a GL context
+    RendererChoice renderer = RendererChoice::Gl;      // TANDREL_RENDERER: gl | software
 };
 
 // The slowest pace taken: slower than any display adapter that ran these modes, and slow enough that

@@ -406,14 +406,27 @@ void PutThinCircle(const SpanOut& out, int32_t cx, int32_t cy, int32_t radius, c
 }
 
 // The thin ellipse (rx != ry, or a flat one) pixel by pixel, cut to the sweep and the drawing area;
-// the extras it draws are struck.
+// the extras it draws are struck. A quadrant whose two octants the sweep holds whole, or neither of,
+// is decided once: only the pixels of the quadrants an end cuts are compared. Quadrant q holds the
+// directions 90 q to 90 q + 90 (octants 2q and 2q + 1); a pixel on an axis is told to the quadrant
+// whose closed octants hold it as well as any other. The centre lies in every sweep.
 void PutThinEllipse(const SpanOut& out, Extras& extras, int32_t cx, int32_t cy, int32_t rx, int32_t ry,
                     const SweepRule& rule) {
+    using Cover = SweepRule::Cover;
+    Cover quadrant[4];
+    for (int q = 0; q < 4; ++q) {
+        const Cover first = rule.OctantCover(2 * q), second = rule.OctantCover(2 * q + 1);
+        quadrant[q] = first == second ? first : Cover::Part;
+    }
     detail::ForEachEllipsePixel(rx, ry, [&](int32_t dx, int32_t dy) {
+        const int q = dy < 0 ? (dx >= 0 ? 0 : 1) : (dx >= 0 ? 3 : 2);  // y down
+        if (quadrant[q] == Cover::None && (dx != 0 || dy != 0)) return;
+        if (quadrant[q] == Cover::Part) {
+            const Direction d = OnCircle(dx, dy, rx, ry);
+            if (!rule.Holds(d.x, d.y)) return;
+        }
         const int32_t x = cx + dx, y = cy + dy;
         if (!out.clip.Contains(x, y)) return;
-        const Direction d = OnCircle(dx, dy, rx, ry);
-        if (!rule.Holds(d.x, d.y)) return;
         if (!extras.Empty()) extras.Strike(x, y);
         out.plot(detail::Short(x), detail::Short(y));
     });

@@ -23,7 +23,7 @@ constexpr const char* SharedPart = R"(Settings (environment variables; a malform
   TANDREL_ASPECT=1|0       the modes of non-square pixels at 4:3 (1) or square (0)
   TANDREL_LFB=1|0          whether the VESA modes offer a linear frame buffer (1)
   TANDREL_WINDOWS=0|3|4    claim to run in a DOS box under that Windows version (0: none)
-  TANDREL_RENDERER=gl|software  how the window draws (gl)
+  TANDREL_RENDERER=gl|software  how the window draws (gl; software: no GL context)
 
 The window: a click captures the mouse, Ctrl+F10 lets it go; Alt+Enter full screen; Ctrl+F5 writes
 tandrel-NNNN.png; closing it ends the program through its exit procedures.

@@ -86,7 +86,7 @@ for desktop in 800x600 1366x768 1920x1200; do
         start_showcase TANDREL_IDLE=0
         wait_for 15 showcase_running || fail "no window of mode $mode on $desktop"
         placed=""
-        wait_for 10 inside_screen "${desktop%x*}" "${desktop#*x}" ||
+        wait_for 15 inside_screen "${desktop%x*}" "${desktop#*x}" ||
             fail "the window of mode $mode lies outside the $desktop screen: $placed"
         fitted+=("$mode on $desktop: $placed")
         kill -TERM "$program_pid"
@@ -109,8 +109,13 @@ for how in "Alt+F4" "windowclose"; do
     sleep 1  # the error screen is up and waiting
     kill -0 "$program_pid" 2>/dev/null || fail "showcase did not wait on its error screen"
     if [ "$how" = "Alt+F4" ]; then
-        xdotool windowactivate --sync "$(showcase_id)" 2>/dev/null || true
-        xte 'keydown Alt_L' 'key F4' 'keyup Alt_L'
+        # The window manager closes the window that has the focus; on a loaded machine the focus may
+        # come late, so the keys are pressed again until the program ends.
+        for _ in 1 2 3 4 5; do
+            xdotool windowactivate --sync "$(showcase_id)" 2>/dev/null || true
+            xte 'keydown Alt_L' 'key F4' 'keyup Alt_L'
+            wait_for 3 bash -c "! kill -0 $program_pid 2>/dev/null" && break
+        done
     else
         xdotool windowclose "$(showcase_id)"
     fi

@@ -44,6 +44,7 @@ NOT_RUN = [
     (r"tests/e2e_window/run\.sh\b", "starts its own X server; the test e2e_window runs it"),
     (r"fuzz/", "builds and fuzzes for minutes"),
     (r"\.ci/run\b", "the whole CI run"),
+    (r"emcmake\b|cmake --build hello-web\b", "builds for the web against a web install; e2e_web does it"),
 ]
 
 

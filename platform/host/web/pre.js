@@ -120,7 +120,7 @@ var tandrelPage = (function () {
 
   // ---- The display ----------------------------------------------------------------------------
 
-  var canvas, context, image = null;
+  var canvas, context;
 
   function outputSize() {
     var box = $('display');
@@ -134,15 +134,13 @@ var tandrelPage = (function () {
     canvas.style.height = height + 'px';
   }
 
+  // `rgba` is the program's own frame in its memory, put on the canvas without a copy of its own.
   function show(rgba, width, height) {
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
       canvas.height = height;
-      image = null;
     }
-    if (!image) image = context.createImageData(width, height);
-    image.data.set(rgba);
-    context.putImageData(image, 0, 0);
+    context.putImageData(new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length), width, height), 0, 0);
   }
 
   function toggleFullScreen() {

@@ -142,7 +142,8 @@ void ShowFrame() {
     shownOnce = true;
     shownPixels.resize(size_t{view.width} * view.height);
     PackPixels(view, shownPixels.data());
-    frame.assign(size_t{view.width} * view.height, 0xFF000000u);
+    const size_t pixels = size_t{view.width} * view.height;
+    if (frame.size() != pixels || !view.graphics) frame.assign(pixels, 0xFF000000u);  // a text screen: black
     uint32_t rgba[256];
     for (int i = 0; i < 256; ++i) {
         const Rgb& c = view.colours[i];
