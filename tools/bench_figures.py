@@ -38,6 +38,7 @@ PROGRAMS = [
     ("bench_drawing", ["--benchmark_min_time=0.1", "--benchmark_repetitions=5"]),
     ("bench_shapes", ["--benchmark_min_time=0.1", "--benchmark_repetitions=5"]),
     ("bench_curves", ["--benchmark_min_time=0.1", "--benchmark_repetitions=5"]),
+    ("bench_text", ["--benchmark_min_time=0.1", "--benchmark_repetitions=5"]),
     ("bench_fpsbench", ["--benchmark_repetitions=2"]),
     ("bench_bmp", ["--benchmark_repetitions=5"]),
     ("bench_framework", ["--benchmark_min_time=0.1", "--benchmark_repetitions=5"]),
