@@ -125,11 +125,11 @@ void BindName(FileBase& f, const std::string& name) {
     f.mode = FileMode::Closed;
 }
 
-using HostOpener = int (*)(const std::string& path, int& fd);
-
 int OpenToRead(const std::string& path, int& fd) { return HostOpenToRead(path, fd); }
 
-// Opens the file named by `f` (closing it first if it is open, as DOS run-times do).
+// Opens the file named by `f` (closing it first if it is open, as DOS run-times do); `open` is one of
+// the host's opens, int(path, fd).
+template <typename HostOpener>
 int OpenFile(FileBase& f, HostOpener open, FileMode mode) {
     if (f.mode == FileMode::NotAssigned) return error::FileNotAssigned;
     DropHandle(f);
@@ -143,14 +143,13 @@ int OpenFile(FileBase& f, HostOpener open, FileMode mode) {
 }
 
 // Opens a new temporary file to replace the file named by `f`.
-int OpenReplacement(FileBase& f, FileMode mode) {
-    if (f.mode == FileMode::NotAssigned) return error::FileNotAssigned;
-    DropHandle(f);
-    const std::string path = HostPath(f.name);
-    if (const int failure = BeginHostReplacement(path, f.replacement)) return DosCode(failure, Direction::Writing, path);
-    f.handle = f.replacement.fd;
-    f.mode = mode;
-    return 0;
+int OpenReplacement(FileBase& f) {
+    const auto begin = [&f](const std::string& path, int& fd) {
+        const int failure = BeginHostReplacement(path, f.replacement);
+        fd = f.replacement.fd;
+        return failure;
+    };
+    return OpenFile(f, begin, FileMode::Output);
 }
 
 // Reads up to `bytes`, stopping early only at the end of the file. Returns 0 or the DOS code.
@@ -470,11 +469,11 @@ TANDREL_FILE_OPERATION void Rename(FileBase& f, const std::string& newName) {
 }
 
 TANDREL_FILE_OPERATION void RewriteReplacing(File& f, uint32_t recordSize) {
-    Run(__builtin_return_address(0), [&] { return OpenUntyped(f, recordSize, [&] { return OpenReplacement(f, FileMode::Output); }); });
+    Run(__builtin_return_address(0), [&] { return OpenUntyped(f, recordSize, [&] { return OpenReplacement(f); }); });
 }
 
 TANDREL_FILE_OPERATION void RewriteReplacing(TextFile& t) {
-    Run(__builtin_return_address(0), [&] { return OpenText(t, [&] { return OpenReplacement(t, FileMode::Output); }); });
+    Run(__builtin_return_address(0), [&] { return OpenText(t, [&] { return OpenReplacement(t); }); });
 }
 
 TANDREL_FILE_OPERATION void CommitReplacement(FileBase& f) {
