@@ -9,9 +9,9 @@ script), cut at "&&" and at a "#" comment. Each one is run, in a fresh folder, a
 "build/" stands for BUILD_DIR, "." and the paths of the source tree for the tree's, "./PROGRAM" for the built
 program, and a file named by an environment setting is the text block shown before the command. A
 command passes when it ends with exit code 0 (a test program also has to run at least one test, a
-listing to print something).
+listing to print something). Inline code of a lone path names a file, not a command.
 
-(Inline code of a lone path names a file, not a command.) The few that cannot run here are in NOT_RUN, with why: they install, open a window, wait for a user or
+The few that cannot run here are in NOT_RUN, with why: they install, open a window, wait for a user or
 run for minutes. For those the test checks that their program exists (and for ./build.sh that it
 knows the subcommand). The environment settings a command sets must be known to the tree. --list
 prints every command with what the test does with it.
@@ -48,16 +48,21 @@ NOT_RUN = [
 ]
 
 
+def settings_and_words(text):
+    """The NAME=VALUE settings that open a command, and its words after them."""
+    words = shlex.split(text)
+    settings = {}
+    while words and ASSIGNMENT.match(words[0]):
+        name, value = words.pop(0).split("=", 1)
+        settings[name] = value
+    return settings, words
+
+
 class Command:
     def __init__(self, doc, line, text, script_before):
         self.doc, self.line, self.text = doc, line, text
         self.script_before = script_before  # the last text block before the command, or None
-        words = shlex.split(text)
-        self.settings = {}
-        while words and ASSIGNMENT.match(words[0]):
-            name, value = words.pop(0).split("=", 1)
-            self.settings[name] = value
-        self.words = words
+        self.settings, self.words = settings_and_words(text)
 
     def where(self):
         return f"{self.doc}:{self.line}: {self.text}"
@@ -70,11 +75,9 @@ def strip_comment(line):
 def looks_like_command(text, source, inline):
     """Whether `text` is a command: its program (after any settings) is one of the tree or a tool."""
     try:
-        words = shlex.split(text)
+        _, words = settings_and_words(text)
     except ValueError:
         return False
-    while words and ASSIGNMENT.match(words[0]):
-        words.pop(0)
     if not words:
         return False
     program = words[0]
