@@ -76,6 +76,19 @@ void WatchTheXServer() {
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);  // for the window's DestroyNotify
 }
 
+// Mesa's software GL takes the window's size from the server as a frame begins; a window destroyed
+// by then has no size, and Mesa draws the frame at its old size into an image of none, past its end.
+// A destroy asked for by another client reaches us as an event only at the next poll, so before each
+// frame a round trip asks the server itself: on a destroyed window it answers with an error, which
+// ErrorSeen takes as the window gone.
+bool WindowStillThere() {
+    if (windowGone) return false;
+    if (!xDisplay) return true;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(xDisplay, xWindow, &attributes)) WindowGone();
+    return !windowGone;
+}
+
 void TakeSystemEvent(const SDL_SysWMmsg* message) {
     if (message->subsystem != SDL_SYSWM_X11) return;
     const XEvent& event = message->msg.x11.event;
@@ -119,6 +132,7 @@ void LeaveWindowManagerFullScreen() {
 
 void WatchTheXConnection() {}
 void WatchTheXServer() {}
+bool WindowStillThere() { return !windowGone; }
 void TakeSystemEvent(const SDL_SysWMmsg*) {}
 bool WindowManagerFullScreen() { return false; }
 void LeaveWindowManagerFullScreen() {}
