@@ -136,6 +136,18 @@ std::string WriteScript() {
     return path;
 }
 
+// Ends fpsbench as its main does, through rtl::Halt (the exit chain, then the finalizer that shuts the
+// front end down), with an exception for the process's end. A window left open would go on using SDL
+// on its own thread while the next case (the plain path) uses SDL and the X connection on this one.
+void EndFpsbench() {
+    rtl::SetProcessEnd(rtl::ThrowProgramEnded);
+    try {
+        rtl::Halt(0);
+    } catch (const rtl::ProgramEnded&) {
+    }
+    rtl::SetProcessEnd(nullptr);
+}
+
 // Runs fpsbench in-process on the chosen display, unpaced; its time per presented frame.
 void RunFpsbench(benchmark::State& state, const char* display) {
     setenv("TANDREL_DISPLAY", display, 1);
@@ -148,6 +160,7 @@ void RunFpsbench(benchmark::State& state, const char* display) {
         char* argv[] = {name, nullptr};
         platform::Start(1, argv);
         FpsBenchProgram();
+        EndFpsbench();
         const double rate = Frames / 10.0;
         state.SetIterationTime(rate > 0 ? 1.0 / rate : 1.0);
         state.counters["frames_per_second"] = rate;
