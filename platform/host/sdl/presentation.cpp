@@ -147,7 +147,7 @@ Upload UploadShownFrame() {
 }  // namespace
 
 void Present() {
-    if (!WindowStillThere()) return;  // nothing is drawn into a destroyed window
+    if (!HoldTheWindowForAFrame()) return;  // nothing is drawn into a destroyed window
     int outputWidth = 0, outputHeight = 0;
     SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
@@ -160,6 +160,7 @@ void Present() {
         SDL_RenderCopy(renderer, texture, nullptr, &destination);
     }
     SDL_RenderPresent(renderer);
+    LetTheWindowGo();
 }
 
 void ShowNewFrame() {

@@ -75,8 +75,10 @@ extern bool windowGone;  // destroyed under us: nothing more is drawn into it
 void WatchTheXConnection();
 // Once the window is open: its errors and its DestroyNotify.
 void WatchTheXServer();
-// Whether the window is still there, asked of the X server itself (a round trip); false once it is gone.
-bool WindowStillThere();
+// Holds the X server for the frame about to be drawn, once it has said the window is there; false
+// (nothing held) when the window is gone. LetTheWindowGo ends the hold once the frame is presented.
+bool HoldTheWindowForAFrame();
+void LetTheWindowGo();
 void TakeSystemEvent(const SDL_SysWMmsg* message);
 // Whether the window manager shows the window full screen, whoever asked for it.
 bool WindowManagerFullScreen();

@@ -76,17 +76,25 @@ void WatchTheXServer() {
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);  // for the window's DestroyNotify
 }
 
-// Mesa's software GL takes the window's size from the server as a frame begins; a window destroyed
-// by then has no size, and Mesa draws the frame at its old size into an image of none, past its end.
-// A destroy asked for by another client reaches us as an event only at the next poll, so before each
-// frame a round trip asks the server itself: on a destroyed window it answers with an error, which
-// ErrorSeen takes as the window gone.
-bool WindowStillThere() {
+// Mesa's software GL takes the window's size from the server while it presents a frame; a window
+// destroyed by then has no size, and Mesa draws the frame at its old size into an image of none, past
+// its end. Another client may destroy the window at any moment, so the frame is drawn with the server
+// held: nothing else is done there until it is presented, and the window is known to be there first.
+bool HoldTheWindowForAFrame() {
     if (windowGone) return false;
     if (!xDisplay) return true;
+    XGrabServer(xDisplay);
     XWindowAttributes attributes;
-    if (!XGetWindowAttributes(xDisplay, xWindow, &attributes)) WindowGone();
-    return !windowGone;
+    if (XGetWindowAttributes(xDisplay, xWindow, &attributes)) return true;
+    LetTheWindowGo();
+    WindowGone();
+    return false;
+}
+
+void LetTheWindowGo() {
+    if (!xDisplay) return;
+    XUngrabServer(xDisplay);
+    XFlush(xDisplay);
 }
 
 void TakeSystemEvent(const SDL_SysWMmsg* message) {
@@ -132,7 +140,8 @@ void LeaveWindowManagerFullScreen() {
 
 void WatchTheXConnection() {}
 void WatchTheXServer() {}
-bool WindowStillThere() { return !windowGone; }
+bool HoldTheWindowForAFrame() { return !windowGone; }
+void LetTheWindowGo() {}
 void TakeSystemEvent(const SDL_SysWMmsg*) {}
 bool WindowManagerFullScreen() { return false; }
 void LeaveWindowManagerFullScreen() {}
