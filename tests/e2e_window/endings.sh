@@ -20,19 +20,7 @@ showcase=$(realpath "${1:?usage: endings.sh path/to/showcase}")
 here=$(dirname "$(realpath "$0")")
 # shellcheck source=xserver.sh
 source "$here/xserver.sh"
-for tool in Xvfb xdotool xte xprop openbox; do
-    command -v "$tool" >/dev/null || { echo "endings: $tool is missing (install xvfb, xdotool, xautomation, x11-utils, openbox)"; exit 1; }
-done
-
-work=$(mktemp -d /tmp/tandrel-endings.XXXXXX)
-program_pid=""
-cleanup() {
-    [ -n "$program_pid" ] && kill -9 "$program_pid" 2>/dev/null || true
-    stop_xvfb
-    rm -rf "$work"
-}
-trap cleanup EXIT
-cd "$work"
+begin_desktop_test endings
 
 fail() {
     trap - ERR

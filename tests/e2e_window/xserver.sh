@@ -12,11 +12,33 @@
 #                                back to headless
 #   title_says TEXT              whether the window's title holds TEXT
 #   click_to_capture             clicks into the window until the title says the mouse is captured
+#   begin_desktop_test NAME      for the tests with a window manager: checks their X tools, makes the work
+#                                folder $work and goes there, and on exit ends $program_pid (when set),
+#                                the server and the folder
 #
 # The sourcing script defines fail MESSAGE (report and exit 1) and runs from its work folder.
 
 xvfb_pid=""
 wm_pid=""
+program_pid=""
+work=""
+
+begin_desktop_test() {
+    local name=$1 tool
+    for tool in Xvfb xdotool xte xprop openbox; do
+        command -v "$tool" >/dev/null ||
+            { echo "$name: $tool is missing (install xvfb, xdotool, xautomation, x11-utils, openbox)"; exit 1; }
+    done
+    work=$(mktemp -d "/tmp/tandrel-$name.XXXXXX")
+    trap end_desktop_test EXIT
+    cd "$work"
+}
+
+end_desktop_test() {
+    [ -n "$program_pid" ] && kill -9 "$program_pid" 2>/dev/null || true
+    stop_xvfb
+    rm -rf "$work"
+}
 
 wait_for() {
     local seconds=$1
