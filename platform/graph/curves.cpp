@@ -363,6 +363,16 @@ template <size_t M, bool Cut>
     else ForEachHeldStretchAtAnEnd(first, last, holds, put);
 }
 
+// Narrows the run first..last of mirror image M to the pixels the image owns: where two images meet,
+// on an axis or a diagonal, the pixel goes out in one of them only. False when none is left.
+template <size_t M>
+[[gnu::always_inline]] inline bool OwnStretch(int32_t& first, int32_t& last, int32_t across) {
+    constexpr Mirror m = CircleMirrors[M];
+    if (first == 0 && !m.ownsAxis) first = 1;
+    if (!m.level && last == across) --last;
+    return first <= last;
+}
+
 // One run of the circle's octant in mirror image M, cut to the sweep: an octant the sweep holds whole
 // goes out whole, one apart from it not at all, one an end cuts through PutMirroredCut. The image is a
 // constant, so that each of the eight folds to its own code.
@@ -370,9 +380,8 @@ template <size_t M, bool Cut>
 [[gnu::always_inline]] inline void PutMirroredRun(const SpanOut& out, int32_t cx, int32_t cy, const SweepRule& rule,
                                                   const MirrorCut& cut, int32_t from, int32_t to, int32_t across) {
     constexpr Mirror m = CircleMirrors[M];
-    const int32_t first = from == 0 && !m.ownsAxis ? 1 : from;
-    const int32_t last = !m.level && to == across ? to - 1 : to;
-    if (first > last) return;
+    int32_t first = from, last = to;
+    if (!OwnStretch<M>(first, last, across)) return;
     switch (rule.OctantCover(m.octant)) {
         case SweepRule::Cover::None: return;
         case SweepRule::Cover::Whole: return PutMirrored<M, Cut>(out, cx, cy, first, last, across);
@@ -388,11 +397,48 @@ template <size_t M, bool Cut>
     }
 }
 
+// The pixel (t, across) of mirror image M, unless another image owns it.
+template <size_t M, bool Cut>
+[[gnu::always_inline]] inline void PutMirroredPixel(const SpanOut& out, int32_t cx, int32_t cy, int32_t t, int32_t across) {
+    constexpr Mirror m = CircleMirrors[M];
+    if ((t == 0 && !m.ownsAxis) || (!m.level && t == across)) return;
+    const int32_t x = cx + m.xt * t + m.xa * across, y = cy + m.yt * t + m.ya * across;
+    if (Cut && !out.clip.Contains(x, y)) return;
+    out.plot(detail::Short(x), detail::Short(y));
+}
+
+// The whole thin circle, the sweep never asked. A long run goes out as a span in each image; a short
+// one pixel by pixel, the eight images of a pixel together, so that the run's length is tested by one
+// loop rather than eight whose ends the processor would mispredict. The hooks and the centre are
+// taken into locals that no call can reach, so that they stay in registers across the hook calls.
+template <bool Cut>
+[[gnu::noinline]] void PutWholeThinCircle(const SpanOut& caller, int32_t centreX, int32_t centreY, int32_t radius) {
+    const SpanOut out = caller;
+    const int32_t cx = centreX, cy = centreY;
+    constexpr auto images = std::make_index_sequence<std::size(CircleMirrors)>();
+    ForEachCircleRun(radius, [&](int32_t from, int32_t to, int32_t across) {
+        if (to - from + 1 < ShortestHookSpan) {
+            for (int32_t t = from; t <= to; ++t)
+                [&]<size_t... M>(std::index_sequence<M...>) {
+                    (PutMirroredPixel<M, Cut>(out, cx, cy, t, across), ...);
+                }(images);
+            return;
+        }
+        [&]<size_t... M>(std::index_sequence<M...>) {
+            ((void)[&] {
+                int32_t first = from, last = to;
+                if (OwnStretch<M>(first, last, across)) PutMirrored<M, Cut>(out, cx, cy, first, last, across);
+            }(), ...);
+        }(images);
+    });
+}
+
 // The thin circle of `radius` around absolute (cx, cy), cut to the sweep, run by run in the eight
 // mirror images.
 template <bool Cut>
 void PutThinCircle(const SpanOut& out, int32_t cx, int32_t cy, int32_t radius, const SweepRule& rule) {
     constexpr auto images = std::make_index_sequence<std::size(CircleMirrors)>();
+    if (rule.WholeTurn()) return PutWholeThinCircle<Cut>(out, cx, cy, radius);
     MirrorCut cuts[std::size(CircleMirrors)]{};
     [&]<size_t... M>(std::index_sequence<M...>) {
         ((cuts[M] = rule.OctantCover(CircleMirrors[M].octant) == SweepRule::Cover::Part ? MirrorCutOf<M>(rule) : MirrorCut{}),
