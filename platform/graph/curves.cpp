@@ -374,17 +374,20 @@ template <size_t M>
 }
 
 // One run of the circle's octant in mirror image M, cut to the sweep: an octant the sweep holds whole
-// goes out whole, one apart from it not at all, one an end cuts through PutMirroredCut. The image is a
+// goes out whole (unless `wholeDrawn`: already pixel by pixel), one apart from it not at all, one an end cuts through PutMirroredCut. The image is a
 // constant, so that each of the eight folds to its own code.
 template <size_t M, bool Cut>
 [[gnu::always_inline]] inline void PutMirroredRun(const SpanOut& out, int32_t cx, int32_t cy, const SweepRule& rule,
-                                                  const MirrorCut& cut, int32_t from, int32_t to, int32_t across) {
+                                                  const MirrorCut& cut, int32_t from, int32_t to, int32_t across,
+                                                  bool wholeDrawn) {
     constexpr Mirror m = CircleMirrors[M];
     int32_t first = from, last = to;
     if (!OwnStretch<M>(first, last, across)) return;
     switch (rule.OctantCover(m.octant)) {
         case SweepRule::Cover::None: return;
-        case SweepRule::Cover::Whole: return PutMirrored<M, Cut>(out, cx, cy, first, last, across);
+        case SweepRule::Cover::Whole:
+            if (!wholeDrawn) PutMirrored<M, Cut>(out, cx, cy, first, last, across);
+            return;
         case SweepRule::Cover::Part:
             if (!rule.BothEndsIn(m.octant)) {
                 const double edge = cut.ratio * across;
@@ -407,48 +410,44 @@ template <size_t M, bool Cut>
     out.plot(detail::Short(x), detail::Short(y));
 }
 
-// The whole thin circle, the sweep never asked. A long run goes out as a span in each image; a short
-// one pixel by pixel, the eight images of a pixel together, so that the run's length is tested by one
-// loop rather than eight whose ends the processor would mispredict. The hooks and the centre are
-// taken into locals that no call can reach, so that they stay in registers across the hook calls.
-template <bool Cut>
-[[gnu::noinline]] void PutWholeThinCircle(const SpanOut& caller, int32_t centreX, int32_t centreY, int32_t radius) {
+// The thin circle of `radius` around absolute (cx, cy), cut to the sweep, run by run in the eight
+// mirror images. A short run's pixels in the images the sweep holds whole go out pixel by pixel, the
+// eight images of a pixel together, so that the run's length is tested by one loop rather than eight
+// whose ends the processor would mispredict; a long run goes out as a span in each image, and the
+// images an end cuts are decided run by run. The hooks and the centre are taken into locals that no
+// call can reach, so that they stay in registers across the hook calls. `WholeTurn` makes the whole
+// circle's own copy, which never asks the sweep.
+template <bool Cut, bool WholeTurn>
+[[gnu::noinline]] void PutCircleRuns(const SpanOut& caller, int32_t centreX, int32_t centreY, int32_t radius,
+                                     const SweepRule& rule) {
     const SpanOut out = caller;
     const int32_t cx = centreX, cy = centreY;
     constexpr auto images = std::make_index_sequence<std::size(CircleMirrors)>();
-    ForEachCircleRun(radius, [&](int32_t from, int32_t to, int32_t across) {
-        if (to - from + 1 < ShortestHookSpan) {
-            for (int32_t t = from; t <= to; ++t)
-                [&]<size_t... M>(std::index_sequence<M...>) {
-                    (PutMirroredPixel<M, Cut>(out, cx, cy, t, across), ...);
-                }(images);
-            return;
-        }
-        [&]<size_t... M>(std::index_sequence<M...>) {
-            ((void)[&] {
-                int32_t first = from, last = to;
-                if (OwnStretch<M>(first, last, across)) PutMirrored<M, Cut>(out, cx, cy, first, last, across);
-            }(), ...);
-        }(images);
-    });
-}
-
-// The thin circle of `radius` around absolute (cx, cy), cut to the sweep, run by run in the eight
-// mirror images.
-template <bool Cut>
-void PutThinCircle(const SpanOut& out, int32_t cx, int32_t cy, int32_t radius, const SweepRule& rule) {
-    constexpr auto images = std::make_index_sequence<std::size(CircleMirrors)>();
-    if (rule.WholeTurn()) return PutWholeThinCircle<Cut>(out, cx, cy, radius);
+    bool whole[std::size(CircleMirrors)];
     MirrorCut cuts[std::size(CircleMirrors)]{};
     [&]<size_t... M>(std::index_sequence<M...>) {
+        ((whole[M] = WholeTurn || rule.OctantCover(CircleMirrors[M].octant) == SweepRule::Cover::Whole), ...);
         ((cuts[M] = rule.OctantCover(CircleMirrors[M].octant) == SweepRule::Cover::Part ? MirrorCutOf<M>(rule) : MirrorCut{}),
          ...);
     }(images);
     ForEachCircleRun(radius, [&](int32_t from, int32_t to, int32_t across) {
+        const bool shortRun = to - from + 1 < ShortestHookSpan;
+        if (shortRun)
+            for (int32_t t = from; t <= to; ++t)
+                [&]<size_t... M>(std::index_sequence<M...>) {
+                    ((WholeTurn || whole[M] ? PutMirroredPixel<M, Cut>(out, cx, cy, t, across) : void()), ...);
+                }(images);
+        if (WholeTurn && shortRun) return;
         [&]<size_t... M>(std::index_sequence<M...>) {
-            (PutMirroredRun<M, Cut>(out, cx, cy, rule, cuts[M], from, to, across), ...);
+            (PutMirroredRun<M, Cut>(out, cx, cy, rule, cuts[M], from, to, across, shortRun), ...);
         }(images);
     });
+}
+
+template <bool Cut>
+void PutThinCircle(const SpanOut& out, int32_t cx, int32_t cy, int32_t radius, const SweepRule& rule) {
+    if (rule.WholeTurn()) PutCircleRuns<Cut, true>(out, cx, cy, radius, rule);
+    else PutCircleRuns<Cut, false>(out, cx, cy, radius, rule);
 }
 
 // The thin ellipse (rx != ry, or a flat one) pixel by pixel, cut to the sweep and the drawing area;
