@@ -44,12 +44,45 @@ if(host_definitions MATCHES "TANDREL_HAVE_SDL")
 else()
   set(TANDREL_EXPORTS_SDL FALSE)
 endif()
+
+# Built for the web: the wasm libpng and zlib this build links travel with the package. There is no
+# system copy for the web, and the build that made them need not outlive the install. The libraries go
+# into the prefix's lib/ and their headers into its include/ (where a user's own find_package(PNG) for
+# the web finds them too), their licences into share/doc/libpng and share/doc/zlib; TandrelConfig
+# names them Tandrel::png and Tandrel::zlib, relative to where the package is.
+set(TANDREL_EXPORTS_WEB_LIBRARIES FALSE)
+if(EMSCRIPTEN)
+  set(TANDREL_WEB_LIBRARY_DOCS "" CACHE PATH
+      "The wasm libpng's and zlib's documents to install with them: a folder of libpng/ and zlib/, each with its LICENSE")
+  foreach(library PNG_LIBRARY ZLIB_LIBRARY)
+    list(LENGTH ${library} count)
+    if(NOT count EQUAL 1 OR NOT "${${library}}" MATCHES "\\.a$" OR NOT EXISTS "${${library}}")
+      message(FATAL_ERROR "A web build needs libpng and zlib as wasm static libraries (.a) to install with "
+                          "the package: ${library} is '${${library}}' (./build.sh web gives them)")
+    endif()
+    get_filename_component(TANDREL_WEB_${library}_NAME ${${library}} NAME)
+    install(FILES ${${library}} DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  endforeach()
+  install(FILES ${PNG_PNG_INCLUDE_DIR}/png.h ${PNG_PNG_INCLUDE_DIR}/pngconf.h ${PNG_PNG_INCLUDE_DIR}/pnglibconf.h
+                ${ZLIB_INCLUDE_DIR}/zlib.h ${ZLIB_INCLUDE_DIR}/zconf.h
+          DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+  if(TANDREL_WEB_LIBRARY_DOCS)
+    foreach(library libpng zlib)
+      install(FILES ${TANDREL_WEB_LIBRARY_DOCS}/${library}/LICENSE DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${library})
+    endforeach()
+  else()
+    message(WARNING "TANDREL_WEB_LIBRARY_DOCS is not set: the web package carries libpng and zlib with "
+                    "their licences only in their headers")
+  endif()
+  set(TANDREL_EXPORTS_WEB_LIBRARIES TRUE)
+endif()
+
 set(config_dir ${CMAKE_INSTALL_LIBDIR}/cmake/Tandrel)
 install(EXPORT TandrelTargets NAMESPACE Tandrel:: DESTINATION ${config_dir})
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/TandrelConfig.cmake.in
                               ${PROJECT_BINARY_DIR}/TandrelConfig.cmake
                               INSTALL_DESTINATION ${config_dir}
-                              PATH_VARS CMAKE_INSTALL_BINDIR)
+                              PATH_VARS CMAKE_INSTALL_BINDIR CMAKE_INSTALL_LIBDIR CMAKE_INSTALL_INCLUDEDIR)
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/TandrelConfigVersion.cmake
                                  VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/TandrelConfig.cmake ${PROJECT_BINARY_DIR}/TandrelConfigVersion.cmake
