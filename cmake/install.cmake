@@ -44,14 +44,18 @@ if(host_definitions MATCHES "TANDREL_HAVE_SDL")
 else()
   set(TANDREL_EXPORTS_SDL FALSE)
 endif()
+set(config_dir ${CMAKE_INSTALL_LIBDIR}/cmake/Tandrel)
 
-# Built for the web: the wasm libpng and zlib this build links travel with the package. There is no
-# system copy for the web, and the build that made them need not outlive the install. The libraries go
-# into the prefix's lib/ and their headers into its include/ (where a user's own find_package(PNG) for
-# the web finds them too), their licences into share/doc/libpng and share/doc/zlib; TandrelConfig
-# names them Tandrel::png and Tandrel::zlib, relative to where the package is.
-set(TANDREL_EXPORTS_WEB_LIBRARIES FALSE)
+# Built for the web: tandrel_add_web_page for the package's users (its page files are installed by
+# platform/), and the wasm libpng and zlib this build links, which travel with the package. There is
+# no system copy of them for the web, and the build that made them need not outlive the install. The
+# libraries go into the prefix's lib/ and their headers into its include/ (where a user's own
+# find_package(PNG) for the web finds them too), their licences into share/doc/libpng and
+# share/doc/zlib; TandrelWebLibraries.cmake, beside TandrelConfig, names them Tandrel::png and
+# Tandrel::zlib, relative to where the package is.
 if(EMSCRIPTEN)
+  install(FILES ${PROJECT_SOURCE_DIR}/cmake/TandrelWeb.cmake ${PROJECT_SOURCE_DIR}/cmake/TandrelWebPage.cmake
+          DESTINATION ${config_dir})
   set(TANDREL_WEB_LIBRARY_DOCS "" CACHE PATH
       "The wasm libpng's and zlib's documents to install with them: a folder of libpng/ and zlib/, each with its LICENSE")
   foreach(library PNG_LIBRARY ZLIB_LIBRARY)
@@ -74,15 +78,16 @@ if(EMSCRIPTEN)
     message(WARNING "TANDREL_WEB_LIBRARY_DOCS is not set: the web package carries libpng and zlib with "
                     "their licences only in their headers")
   endif()
-  set(TANDREL_EXPORTS_WEB_LIBRARIES TRUE)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/TandrelWebLibraries.cmake.in
+                 ${PROJECT_BINARY_DIR}/TandrelWebLibraries.cmake @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/TandrelWebLibraries.cmake DESTINATION ${config_dir})
 endif()
 
-set(config_dir ${CMAKE_INSTALL_LIBDIR}/cmake/Tandrel)
 install(EXPORT TandrelTargets NAMESPACE Tandrel:: DESTINATION ${config_dir})
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/TandrelConfig.cmake.in
                               ${PROJECT_BINARY_DIR}/TandrelConfig.cmake
                               INSTALL_DESTINATION ${config_dir}
-                              PATH_VARS CMAKE_INSTALL_BINDIR CMAKE_INSTALL_LIBDIR CMAKE_INSTALL_INCLUDEDIR)
+                              PATH_VARS CMAKE_INSTALL_BINDIR)
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/TandrelConfigVersion.cmake
                                  VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/TandrelConfig.cmake ${PROJECT_BINARY_DIR}/TandrelConfigVersion.cmake
@@ -116,9 +121,3 @@ if(TANDREL_MANUAL_DIR)
 endif()
 
 include(${PROJECT_SOURCE_DIR}/cmake/package.cmake)
-# Built for the web: tandrel_add_web_page for the package's users (its page files are installed by
-# platform/).
-if(EMSCRIPTEN)
-  install(FILES ${PROJECT_SOURCE_DIR}/cmake/TandrelWeb.cmake ${PROJECT_SOURCE_DIR}/cmake/TandrelWebPage.cmake
-          DESTINATION ${config_dir})
-endif()
