@@ -1,12 +1,14 @@
 // The stroked fonts: a title screen made with them, then one page with every font, then a page per
-// font with its ten sizes, a user size and vertical text. Space (or Enter) turns the page, Escape ends
-// the program.
+// font with its ten sizes, a user size and vertical text, then every font in Russian (the system's
+// texts are code page 866, which the fonts cover with their Cyrillic letters). Space (or Enter) turns
+// the page, Escape ends the program.
 #include <string>
 
 #include "core/keyboard.h"
 #include "framework/framework.h"
 #include "mouse/mouse.h"
 #include "platform/graph/graph.h"
+#include "platform/rtl/codepage.h"
 #include "platform/rtl/exit.h"
 #include "services/poll.h"
 
@@ -118,10 +120,27 @@ void SizesPage(uint16_t font) {
     SetTextJustify(LeftText, TopText);
 }
 
+// Every font in Russian: the pangram that holds all 33 letters, after the font's name in Latin letters.
+void CyrillicPage() {
+    ClearPage();
+    const std::string russian = rtl::Utf8ToCp866(": Съешь же ещё этих мягких французских булок, да выпей чаю");
+    for (uint16_t font = 1; font <= FontCount; ++font) {
+        const auto y = static_cast<int16_t>(10 + (font - 1) * 47);
+        SetTextStyle(SimplexFont, HorizDir, 3);
+        SetColor(Gold);
+        OutTextXY(8, static_cast<int16_t>(y + 6), std::to_string(font));
+        const std::string text = FontNames[font] + russian;
+        Fitted(font, Width - 60, text);
+        SetColor(font % 2 ? White() : uint16_t{Sky});
+        OutTextXY(48, y, text);
+    }
+}
+
 void DrawPage(int page) {
     if (page == 0) TitlePage();
     else if (page == 1) AllFontsPage();
-    else SizesPage(static_cast<uint16_t>(page - 1));
+    else if (page <= 1 + FontCount) SizesPage(static_cast<uint16_t>(page - 1));
+    else CyrillicPage();
     SetTextStyle(DefaultFont, HorizDir, 1);
 }
 
@@ -131,7 +150,7 @@ int main(int argc, char** argv) {
     StartFramework(argc, argv);  // configuration, graphics, virtual screen, font, mouse, status panel
     HideMouse();                 // the pages are turned with keys: the pointer would only cover them
     SetColours();
-    constexpr int Pages = 2 + FontCount;
+    constexpr int Pages = 3 + FontCount;
     int page = 0;
     DrawPage(page);
     for (;;) {

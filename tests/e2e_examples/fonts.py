@@ -1,7 +1,8 @@
-"""fonts end to end: the title screen, the page of all ten stroked fonts, and a page of sizes per
-font, each page in turn, then Escape. The program runs with no driver path, so the stroked fonts are
-found beside it. The page of all fonts is docs/stroked-fonts.png pixel for pixel (regenerate the
-picture when a change to the fonts is meant)."""
+"""fonts end to end: the title screen, the page of all ten stroked fonts, a page of sizes per font,
+and the page of all ten in Russian, each page in turn, then Escape. The program runs with no driver
+path, so the stroked fonts are found beside it. The page of all fonts is docs/stroked-fonts.png and the
+Russian page docs/stroked-fonts-cyrillic.png, pixel for pixel (regenerate a picture when a change to
+the fonts is meant)."""
 import os
 
 from PIL import Image
@@ -9,7 +10,7 @@ from PIL import Image
 from run import HERE, Script, check
 
 FONT_PAGES = 10
-REFERENCE = os.path.join(HERE, "..", "..", "docs", "stroked-fonts.png")
+DOCS = os.path.join(HERE, "..", "..", "docs")
 # The example's own colours, as the display shows their 6-bit DAC values.
 NAVY, GOLD, SKY, ROSE, LEAF = (8, 16, 65), (255, 202, 49), (121, 194, 255), (255, 113, 146), (97, 227, 97)
 
@@ -20,11 +21,11 @@ def count(picture, colour, box):
 
 def every_page(example):
     script = Script().start().screenshot("page00.png")
-    for page in range(1, 2 + FONT_PAGES):
+    for page in range(1, 3 + FONT_PAGES):
         script.keys("SPACE").screenshot("page%02d.png" % page)
     run = example.run(script.text())
     example.check_normal_end(run)
-    pages = [run.picture("page%02d.png" % i) for i in range(2 + FONT_PAGES)]
+    pages = [run.picture("page%02d.png" % i) for i in range(3 + FONT_PAGES)]
 
     title = pages[0]
     shown = {c for _, c in title.getcolors(1 << 20)}
@@ -32,12 +33,12 @@ def every_page(example):
     check(not missing, f"the title screen lacks the colours {missing}")
     check(count(title, GOLD, (130, 40, 510, 120)) > 1500, "the title's name is missing")
 
-    with Image.open(REFERENCE) as reference:
-        check(pages[1].tobytes() == reference.convert("RGB").tobytes(),
-              "the page of all fonts is not docs/stroked-fonts.png")
+    for page, picture in ((pages[1], "stroked-fonts.png"), (pages[-1], "stroked-fonts-cyrillic.png")):
+        with Image.open(os.path.join(DOCS, picture)) as reference:
+            check(page.tobytes() == reference.convert("RGB").tobytes(), f"the page is not docs/{picture}")
 
     seen = []
-    for number, page in enumerate(pages[2:], start=1):
+    for number, page in enumerate(pages[2:-1], start=1):
         check(page.tobytes() not in seen, f"font {number}'s page repeats another")
         seen.append(page.tobytes())
         check(count(page, GOLD, (0, 0, 640, 48)) > 200, f"font {number}'s page has no heading")

@@ -1,10 +1,13 @@
 // The Hershey converter hershey2stf, run as the build runs it, on small .jhf fonts made here: every
 // glyph and vertex kept (pen-ups, wrapped records, CR LF lines), the baseline and cap height from the
-// capital H, and malformed fonts and arguments refused by line without touching the output.
+// capital H, the Cyrillic letters at their code page 866 codes (mended where Debian's data is at
+// fault, scaled to the font), and malformed fonts and arguments refused by line without touching the
+// output.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -35,6 +38,38 @@ std::vector<std::string> SmallFont() {
     for (int i = 0; i < 40; ++i) records.push_back(Record(std::string("MW") + char('R' + i - 20) + "MRR"));
     records.push_back(Record("G]KFK[ RYFY[ RKPYP"));
     return records;
+}
+
+// The first Cyrillic file's layout: records 20h to 7Eh, record s one stroke from (s % 40 - 20, -6 - s / 40)
+// to (0, 0), so that each tells where it stood; its Н (on "N") stands from -12 to 9 as the H, its Е (on
+// "[") is an L laid over, its dot (on ".") one point. With `faults` it has Debian's: Й a copy of И, э
+// of Э.
+std::vector<std::string> PhoneticSet(bool faults) {
+    std::vector<std::string> records;
+    for (int s = 0; s < 0x7F - 0x20; ++s) records.push_back(Record(std::string("MW") + char('R' + s % 40 - 20) + char('L' - s / 40) + "RR"));
+    const auto at = [&](char place) -> std::string& { return records[place - 0x20]; };
+    at('N') = Record("G]KFK[ RYFY[ RKPYP");
+    at('[') = Record("MWMFM[ RMFWF");
+    at('.') = Record("MWRR");
+    if (faults) at('E') = at('I'), at('c') = at('C');
+    return records;
+}
+
+// The second file's: А to Щ on A to Z (here up to its Й on "J"), its И the first file's.
+std::vector<std::string> AlphabeticalSet() {
+    std::vector<std::string> records(0x4B - 0x20, Record("MWRR"));
+    records['I' - 0x20] = PhoneticSet(false)['I' - 0x20];
+    records['J' - 0x20] = Record("MWRFRJ");
+    return records;
+}
+
+// The record drawn twice as large about its origin "R".
+std::string Doubled(const std::string& record) {
+    std::string doubled = record;
+    for (size_t at = 8; at + 1 < doubled.size(); at += 2)
+        if (!(doubled[at] == ' ' && doubled[at + 1] == 'R'))
+            for (size_t c : {at, at + 1}) doubled[c] = static_cast<char>('R' + 2 * (doubled[c] - 'R'));
+    return doubled;
 }
 
 std::string Joined(const std::vector<std::string>& lines, const std::string& end = "\n") {
@@ -78,6 +113,15 @@ protected:
     ToolRun Convert(const std::string& text) const {
         Write("font.jhf", text);
         return Tool(File("font.jhf").string() + " " + File("out.stf").string());
+    }
+
+    // The font with the two Cyrillic files.
+    ToolRun ConvertWithCyrillic(const std::string& font, const std::string& phonetic, const std::string& alphabetical) const {
+        Write("font.jhf", font);
+        Write("cyr.jhf", phonetic);
+        Write("cyr1.jhf", alphabetical);
+        return Tool(File("font.jhf").string() + " " + File("out.stf").string() + " --cyrillic " +
+                    File("cyr.jhf").string() + " " + File("cyr1.jhf").string());
     }
 
     graph::strokefont::Font Output() const {
@@ -144,6 +188,105 @@ TEST_F(Hershey2StfTest, MalformedFontsAreRefusedByLineAndTheOutputIsLeftAlone) {
         const ToolRun run = Convert(c.text);
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
+        EXPECT_EQ(Read("out.stf"), "keep");
+    }
+}
+
+// The Latin part is the plain conversion's; each letter is its record's from the first file at its
+// code page 866 code, but where Debian's data is at fault; every other code from the font's last
+// (here H) to FFh is empty with the space's width. A face drawn at twice the size gives the
+// same letters.
+TEST_F(Hershey2StfTest, TheCyrillicLettersTakeTheirCodePagePlaces) {
+    using graph::strokefont::Glyph;
+    std::vector<std::string> latin = SmallFont();
+    latin[0] = Record("JZ");  // a space 16 wide
+    ASSERT_EQ(Convert(Joined(latin)).exitCode, 0);
+    const graph::strokefont::Font plain = Output();
+    // The generic record s, in font units: from the left edge (-5) and the baseline (9).
+    const auto generic = [](char place) {
+        const int s = place - 0x20;
+        return Glyph{10, {{static_cast<int8_t>(s % 40 - 20 + 5), static_cast<int8_t>(-6 - s / 40 - 9)}, {5, -9}}};
+    };
+    const auto convert = [&](const std::vector<std::string>& phonetic) {
+        EXPECT_EQ(ConvertWithCyrillic(Joined(latin), Joined(phonetic), Joined(AlphabeticalSet())).exitCode, 0);
+        return Output();
+    };
+    std::vector<graph::strokefont::Font> faithful;
+    for (bool faults : {false, true}) {
+        SCOPED_TRACE(faults ? "Debian's faults" : "faithful");
+        const graph::strokefont::Font font = convert(PhoneticSet(faults));
+        EXPECT_EQ(font.first, 0x20);
+        EXPECT_EQ(font.capHeight, 21);
+        ASSERT_EQ(font.glyphs.size(), 224u);
+        EXPECT_TRUE(std::equal(plain.glyphs.begin(), plain.glyphs.end(), font.glyphs.begin()));
+        const auto glyph = [&](uint8_t code) { return font.glyphs[code - 0x20]; };
+        for (uint8_t code : {0x49, 0x7F, 0xB0, 0xDF, 0xF2, 0xFF}) EXPECT_EQ(glyph(code), (Glyph{16, {}})) << int{code};
+        const struct {
+            uint8_t code;
+            Glyph glyph;
+        } letters[] = {
+            {0x80, generic('A')},  // А
+            {0x9B, generic('$')},  // Ы
+            {0x9D, generic('C')},  // Э
+            {0xE3, generic('y')},  // у
+            {0xEC, generic('~')},  // ь
+            {0xEF, generic('}')},  // я
+            // Й: the second file's where the first's is its И
+            {0x89, faults ? Glyph{10, {{5, -21}, {5, -17}}} : generic('E')},
+            // э: where the first file's is its Э, с (from (-17, -8) to (0, 0)) mirrored, with a crossbar
+            {0xED, faults ? Glyph{10, {{22, -17}, {5, -9}, {PenUp, 0}, {11, -13}, {21, -13}}} : generic('c')},
+            // Ё and ё: Е and е with the dot 4 above their ink, a quarter of its width either side of its middle
+            {0xF0, {10, {{0, -21}, {0, 0}, {PenUp, 0}, {0, -21}, {10, -21}, {PenUp, 0}, {2, -25}, {PenUp, 0}, {8, -25}}}},
+            {0xF1, {10, {{-4, -17}, {5, -9}, {PenUp, 0}, {-2, -21}, {PenUp, 0}, {2, -21}}}},
+        };
+        for (const auto& letter : letters) EXPECT_EQ(glyph(letter.code), letter.glyph) << int{letter.code};
+        std::vector<Glyph> distinct;  // no two letters from the same record
+        for (uint8_t code = 0x80; code != 0xF2; code = code == 0xAF ? 0xE0 : code + 1) distinct.push_back(glyph(code));
+        for (size_t i = 0; i < distinct.size(); ++i)
+            EXPECT_EQ(std::count(distinct.begin(), distinct.end(), distinct[i]), 1) << "letter " << i;
+        if (!faults) faithful.push_back(font);
+    }
+    std::vector<std::string> doubled = PhoneticSet(false);
+    for (std::string& record : doubled) record = Doubled(record);
+    const graph::strokefont::Font large = convert(doubled);
+    ASSERT_EQ(large.glyphs.size(), 224u);
+    for (uint8_t code = 0x80; code != 0xF0; ++code)  // the 64 letters; Ё and ё are built in the source's units
+        EXPECT_EQ(large.glyphs[code - 0x20], faithful.at(0).glyphs[code - 0x20]) << int{code};
+}
+
+// The Cyrillic files are checked as the font is, by file and line, and must be the two halves of
+// one face in the layouts the converter knows.
+TEST_F(Hershey2StfTest, CyrillicFilesThatCannotServeAreRefusedAndTheOutputIsLeftAlone) {
+    std::vector<std::string> shortSet = PhoneticSet(false), flatEn = PhoneticSet(false), brokenRecord = PhoneticSet(false);
+    shortSet.pop_back();
+    flatEn['N' - 0x20] = Record("G]KFYF");
+    brokenRecord[4] = "  12";
+    std::vector<std::string> otherFace = AlphabeticalSet(), longFont = SmallFont();
+    otherFace['I' - 0x20] = Record("MWRR");
+    longFont.resize(0x81 - 0x20, Record("MWRR"));
+    const std::string font = Joined(SmallFont()), phonetic = Joined(PhoneticSet(true)), alphabetical = Joined(AlphabeticalSet());
+    const struct {
+        const char* name;
+        std::string font, phonetic, alphabetical;
+        const char* message;
+    } cases[] = {
+        {"the first file ends early", font, Joined(shortSet), alphabetical, "cyr.jhf: the Cyrillic set ends before its ь (code 7Eh)"},
+        {"no EN to measure", font, Joined(flatEn), alphabetical, "cyr.jhf: the Cyrillic capital Н has no height"},
+        {"a malformed record", font, Joined(brokenRecord), alphabetical, "cyr.jhf: line 5: too short"},
+        {"another face's И", font, phonetic, Joined(otherFace), "cyr1.jhf: its И is not the one of"},
+        {"Latin glyphs from 80h on", Joined(longFont), phonetic, alphabetical, "font.jhf: the font has glyphs of its own from 80h"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write("out.stf", "keep");
+        const ToolRun run = ConvertWithCyrillic(c.font, c.phonetic, c.alphabetical);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
+        EXPECT_EQ(Read("out.stf"), "keep");
+    }
+    for (const char* arguments : {" --cyrillic", " --latin a b"}) {
+        const ToolRun run = Tool(File("font.jhf").string() + " " + File("out.stf").string() + arguments);
+        EXPECT_EQ(run.exitCode, 2) << arguments;
         EXPECT_EQ(Read("out.stf"), "keep");
     }
 }

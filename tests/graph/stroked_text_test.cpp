@@ -12,6 +12,7 @@
 
 #include "graph_fixture.h"
 #include "platform/graph/strokefont.h"
+#include "platform/rtl/codepage.h"
 
 namespace test {
 namespace {
@@ -187,6 +188,47 @@ TEST_F(StrokedTextTest, AGlyphThatFillsItsCellDrawsExactlyTheBox) {
     EXPECT_EQ(Ink(), (PointSet{{102, 106}}));
     EXPECT_EQ(TextWidth("."), 8);
     EXPECT_EQ(TextWidth("z"), 0);  // the fixture has no space either
+}
+
+// A font of codes 20h to FFh, as the generated ones are: a code past 7Fh is drawn as any other, and an
+// empty code (the converter gives it the space's width) only advances.
+TEST_F(StrokedTextTest, CodesPast7FhAreDrawnAsTheOthers) {
+    strokefont::Font font = BoxFont();
+    const strokefont::Glyph box = font.glyphs.back();
+    font.first = ' ';
+    font.glyphs.assign(256 - ' ', {6, {}});
+    font.glyphs[0x86 - ' '] = box;
+    SetTextStyle(Install(font, "wide.stf"), HorizDir, 4);
+    ASSERT_EQ(GraphResult(), grOk);
+    OutTextXY(100, 50, "\xB0\x86\xFF");
+    EXPECT_EQ(ExtentOf(Ink()), (Extent{106, 50, 115, 78}));
+    EXPECT_EQ(TextWidth("\xB0\x86\xFF"), 22);
+}
+
+// The generated fonts carry code page 866's Cyrillic letters, each drawn, standing from the cap line
+// to the baseline as the Latin capitals do; box drawing and the further signs are empty.
+TEST_F(StrokedTextTest, EveryFontWritesRussianAndLeavesTheOtherHighCodesEmpty) {
+    const std::string russian = rtl::Utf8ToCp866("НИН");
+    constexpr int16_t X = 200, Y = 200;
+    for (uint16_t font = TriplexFont; font <= BoldFont; ++font) {
+        SCOPED_TRACE(font);
+        SetTextStyle(font, HorizDir, 4);
+        ClearDevice();
+        OutTextXY(X, Y, russian);
+        const Extent ink = ExtentOf(Ink());
+        EXPECT_EQ(ink.top, Y);
+        EXPECT_EQ(ink.bottom, Y + TextHeight(russian) - 1);
+        EXPECT_GE(ink.left, X);
+        EXPECT_LE(ink.right, X + TextWidth(russian) - 1);
+        for (int code = 0x80; code <= 0xFF; ++code) {
+            const std::string one(1, static_cast<char>(code));
+            const bool letter = code <= 0xAF || (code >= 0xE0 && code <= 0xF1);
+            EXPECT_EQ(TextSegments(0, 100, one).empty(), !letter) << code;
+            if (!letter) {
+                EXPECT_EQ(TextWidth(one), TextWidth(" ")) << code;
+            }
+        }
+    }
 }
 
 // The same text over a patterned background in every write mode: the pixels it touches are the copy

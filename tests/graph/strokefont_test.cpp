@@ -36,6 +36,26 @@ TEST(StrokeFontFile, WhatIsWrittenReadsBackWhole) {
     EXPECT_EQ(read, TwoGlyphs());
 }
 
+// The generated fonts run from 20h to FFh, the last code the format holds.
+TEST(StrokeFontFile, AFontUpToFFhReadsBackWholeAndOneCodeMoreIsRefused) {
+    Font font = TwoGlyphs();
+    font.first = 0x20;
+    font.glyphs.resize(256 - 0x20, {6, {}});
+    font.glyphs.back() = TwoGlyphs().glyphs.front();
+    const std::string bytes = Bytes(font);
+    EXPECT_EQ(bytes.substr(4, 2), "\x20\xDF");
+    Font read;
+    std::string error;
+    ASSERT_TRUE(Decode(bytes, read, error)) << error;
+    EXPECT_EQ(read, font);
+    std::string past = bytes, kept;
+    past[4] = 0x21;
+    EXPECT_FALSE(Decode(past, read, error));
+    EXPECT_EQ(read, font);
+    font.first = 0x21;
+    EXPECT_FALSE(Encode(font, kept, error));
+}
+
 TEST(StrokeFontFile, FontsTheFormatCannotHoldAreNotWritten) {
     Font empty = TwoGlyphs(), pastTheCodes = TwoGlyphs(), flat = TwoGlyphs(), tooManyPoints = TwoGlyphs();
     empty.glyphs.clear();
