@@ -1,13 +1,16 @@
-// Graph: images (ImageSize, GetImage, PutImage).
+// Graph: images (ImageSize, GetImage, PutImage) and pictures of one byte a pixel (PutPixelRows).
 //
 // An image is three 32-bit numbers (width - 1, height - 1, 0), then one 16-bit value per pixel, row by
 // row. Pixels outside the surface are stored as 0 by GetImage without being read. PutImage draws the
 // low byte of each value, combined with the screen by the operation as DirectPutPixel in the pen
 // {value, operation} would (NormalPut stores it as PutPixel does), clipped to the drawing area.
+// PutPixelRows draws rows of byte values as PutImage draws an image of the same values: one drawing
+// path serves both, the value's width a template parameter.
 //
-// How the pixels are reached depends on the hooks installed (detail::InstalledRowAccess):
+// How the pixels are reached depends on the hooks installed (detail::InstalledRowAccess, the one
+// decision for every operation here):
 //   - the library's own hooks, or a replacement's that declared its page memory (the virtual screen):
-//     whole rows, moved here between the image and that memory or display memory;
+//     whole rows, moved here between the picture and that memory or display memory;
 //   - any other hooks (a program's own): through them, as each pixel would be drawn alone. GetImage
 //     reads through GetScanLine; PutImage writes NormalPut through PutPixel and the other operations
 //     through DirectPutPixel, with the pixel as colour and the operation as write mode; a run of equal
@@ -19,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 #include "platform/graph/display.h"
@@ -29,8 +33,11 @@
 // the plain loops, which the compiler vectorises as it can.
 #if defined(__x86_64__) && !defined(__EMSCRIPTEN__)
 #define ROW_LOOP __attribute__((target_clones("avx2", "default")))
+#define WIDEN_WITH_AVX2 1
+#include <immintrin.h>
 #else
 #define ROW_LOOP
+#define WIDEN_WITH_AVX2 0
 #endif
 
 namespace graph {
@@ -45,26 +52,35 @@ struct ImageHeader {
 
 uint64_t ImageBytes(uint64_t width, uint64_t height) { return HeaderBytes + 2 * width * height; }
 
+// The largest absolute coordinates with pixels behind them: the surface's, and within the page memory
+// when the hooks declared one (it may end before the surface does).
+struct SurfaceLimits {
+    int32_t maxX, maxY;
+};
+SurfaceLimits LimitsOf(const detail::RowAccess& access) {
+    SurfaceLimits limits{GetMaxX(), GetMaxY()};
+    if (access.kind == detail::RowAccess::PageMemory)
+        limits = {std::min(limits.maxX, access.memory.width - 1), std::min(limits.maxY, access.memory.height - 1)};
+    return limits;
+}
+
 // The part of a row from x1 to x2 (viewport-relative) that lies on the surface, absolute: none when
-// first > last. Rows off the surface have none. Page memory may end before the surface does.
+// first > last. Rows off the surface have none.
 struct SurfaceSpan {
     int32_t first, last, y;
 };
-SurfaceSpan OnSurface(int32_t x1, int32_t x2, int32_t y, const detail::RowAccess& access) {
-    int32_t maxX = GetMaxX(), maxY = GetMaxY();
-    if (access.kind == detail::RowAccess::PageMemory)
-        maxX = std::min(maxX, access.memory.width - 1), maxY = std::min(maxY, access.memory.height - 1);
+SurfaceSpan OnSurface(int32_t x1, int32_t x2, int32_t y, SurfaceLimits limits) {
     const ViewPortType& v = CurrentViewPort();
     const int32_t absoluteY = y + v.y1;
-    if (absoluteY < 0 || absoluteY > maxY) return {0, -1, absoluteY};
-    return {std::max(x1 + v.x1, 0), std::min(x2 + v.x1, maxX), absoluteY};
+    if (absoluteY < 0 || absoluteY > limits.maxY) return {0, -1, absoluteY};
+    return {std::max(x1 + v.x1, 0), std::min(x2 + v.x1, limits.maxX), absoluteY};
 }
 
 // Reads the pixels of row `y` (viewport-relative) from x1 to x2 through GetScanLine into `row`; those
 // outside the surface are 0.
-void ReadRowThroughHooks(int32_t x1, int32_t x2, int32_t y, std::vector<uint16_t>& row) {
+void ReadRowThroughHooks(int32_t x1, int32_t x2, int32_t y, SurfaceLimits limits, std::vector<uint16_t>& row) {
     std::fill(row.begin(), row.end(), 0);
-    const SurfaceSpan span = OnSurface(x1, x2, y, {detail::RowAccess::ThroughHooks, {}});
+    const SurfaceSpan span = OnSurface(x1, x2, y, limits);
     if (span.first > span.last) return;
     const int32_t left = CurrentViewPort().x1;
     GetScanLine(static_cast<int16_t>(span.first - left), static_cast<int16_t>(span.last - left),
@@ -72,39 +88,80 @@ void ReadRowThroughHooks(int32_t x1, int32_t x2, int32_t y, std::vector<uint16_t
 }
 
 // The bytes `from` widened into `count` image values at `to`.
-ROW_LOOP void WidenInto(uint8_t* to, const uint8_t* from, int64_t count) {
+void WidenPlainly(uint8_t* __restrict to, const uint8_t* __restrict from, int64_t count) {
     for (int64_t i = 0; i < count; ++i) {
         const uint16_t value = from[i];
         std::memcpy(to + 2 * i, &value, sizeof value);
     }
 }
 
+#if WIDEN_WITH_AVX2
+// 32 bytes widened into 64 bytes of values: two loads of 16 that widen as they load, two stores.
+__attribute__((target("avx2"))) inline void Widen32(uint8_t* to, const uint8_t* from) {
+    const __m256i low = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
+    const __m256i high = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), low);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 32), high);
+}
+
+// A row of 32 pixels or more ends with one block more that overlaps the one before, storing its last
+// values again, rather than a pixel at a time: a row's cost is then its blocks whatever its width.
+__attribute__((target("avx2"))) void WidenInto(uint8_t* to, const uint8_t* from, int64_t count) {
+    if (count < 32) return WidenPlainly(to, from, count);
+    int64_t i = 0;
+    for (; i + 32 <= count; i += 32) Widen32(to + 2 * i, from + i);
+    if (i < count) Widen32(to + 2 * (count - 32), from + count - 32);
+}
+
+__attribute__((target("default"))) void WidenInto(uint8_t* to, const uint8_t* from, int64_t count) {
+    WidenPlainly(to, from, count);
+}
+#else
+void WidenInto(uint8_t* to, const uint8_t* from, int64_t count) { WidenPlainly(to, from, count); }
+#endif
+
+// Asks for the `count` bytes from `row` on ahead of their use. The rows of a page lie far apart, and the
+// processor's own prefetching starts afresh on every one of them: the row after the one being widened
+// is asked for while this one is, so that its first loads need not wait.
+void PrefetchRow(const uint8_t* row, int64_t count) {
+    constexpr int64_t LineBytes = 64;
+    for (int64_t at = 0; at < count; at += LineBytes) __builtin_prefetch(row + at);
+    __builtin_prefetch(row + count - 1);  // the line the last bytes begin, when the row starts inside one
+}
+
 // Reads the rows top..bottom (viewport-relative) from x1 to x2 into the image values at `to`, a row at
-// a time from the page memory or display memory; pixels outside the surface are 0. The part on the
-// surface is the same columns in every row, found once: a row of a small image costs little more than
-// its pixels.
+// a time from the page memory or display memory; pixels outside the surface are 0. The columns and the
+// rows on the surface are found once, so that a row costs its pixels and nothing more: the rows above
+// and below the surface are cleared as one block each.
 void ReadRowsAtOnce(const detail::RowAccess& access, int32_t x1, int32_t x2, int32_t top, int32_t bottom, uint8_t* to) {
-    const int64_t width = int64_t{x2} - x1 + 1;
-    const size_t rowBytes = static_cast<size_t>(2 * width);
-    const SurfaceSpan columns = OnSurface(x1, x2, -CurrentViewPort().y1, access);  // of absolute row 0
-    const int64_t before = std::max<int64_t>(0, columns.first - CurrentViewPort().x1 - x1);
-    const int64_t count = std::max<int64_t>(0, int64_t{columns.last} - columns.first + 1), after = width - before - count;
-    std::vector<uint8_t> scratch(access.kind == detail::RowAccess::PageMemory ? 0 : static_cast<size_t>(count));
-    for (int32_t y = top; y <= bottom; ++y, to += rowBytes) {
-        const SurfaceSpan span = OnSurface(x1, x2, y, access);
-        if (span.first > span.last) {
-            std::memset(to, 0, rowBytes);
-            continue;
-        }
+    const ViewPortType& v = CurrentViewPort();
+    const SurfaceLimits limits = LimitsOf(access);
+    const size_t rowBytes = static_cast<size_t>(2 * (int64_t{x2} - x1 + 1));
+    const SurfaceSpan columns = OnSurface(x1, x2, -v.y1, limits);  // of absolute row 0
+    const int64_t before = std::max<int64_t>(0, columns.first - v.x1 - x1);
+    const int64_t count = std::max<int64_t>(0, int64_t{columns.last} - columns.first + 1);
+    const int64_t after = (int64_t{x2} - x1 + 1) - before - count;
+    // Viewport-relative rows on the surface: absolute 0 to maxY.
+    int32_t first = std::max(top, -int32_t{v.y1}), last = std::min(bottom, limits.maxY - v.y1);
+    if (count == 0 || first > last) first = bottom + 1, last = bottom;  // no pixel on the surface
+    std::memset(to, 0, rowBytes * static_cast<size_t>(first - top));
+    to += rowBytes * static_cast<size_t>(first - top);
+    const bool page = access.kind == detail::RowAccess::PageMemory;
+    const uint8_t* from = page && first <= last ? access.memory.origin + int64_t{first + v.y1} * access.memory.stride + columns.first : nullptr;
+    std::vector<uint8_t> scratch(page ? 0 : static_cast<size_t>(count));
+    for (int32_t y = first; y <= last; ++y, to += rowBytes) {
         if (before > 0) std::memset(to, 0, static_cast<size_t>(2 * before));
         if (after > 0) std::memset(to + 2 * (before + count), 0, static_cast<size_t>(2 * after));
-        const uint8_t* from = scratch.data();
-        if (access.kind == detail::RowAccess::PageMemory)
-            from = access.memory.origin + int64_t{span.y} * access.memory.stride + span.first;
-        else
-            display::ReadSpan(span.first, span.y, static_cast<int32_t>(count), scratch.data());
-        WidenInto(to + 2 * before, from, count);
+        if (page) {
+            if (y < last) PrefetchRow(from + access.memory.stride, count);
+            WidenInto(to + 2 * before, from, count);
+            from += access.memory.stride;
+        } else {
+            display::ReadSpan(columns.first, y + v.y1, static_cast<int32_t>(count), scratch.data());
+            WidenInto(to + 2 * before, scratch.data(), count);
+        }
     }
+    std::memset(to, 0, rowBytes * static_cast<size_t>(bottom - last));
 }
 
 // Runs of four equal pixels or more go to HLine as one span: one hook call instead of one a pixel,
@@ -262,9 +319,10 @@ void GetImage(int16_t x1, int16_t y1, int16_t x2, int16_t y2, void* bitmap) {
     if (access.kind != detail::RowAccess::ThroughHooks) {
         return ReadRowsAtOnce(access, left, right, top, bottom, bytes);
     }
+    const SurfaceLimits limits = LimitsOf(access);
     std::vector<uint16_t> row(static_cast<size_t>(right - left + 1));
     for (int32_t y = top; y <= bottom; ++y, bytes += rowBytes) {
-        ReadRowThroughHooks(left, right, y, row);
+        ReadRowThroughHooks(left, right, y, limits, row);
         std::memcpy(bytes, row.data(), rowBytes);
     }
 }

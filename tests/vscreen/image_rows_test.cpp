@@ -98,13 +98,16 @@ protected:
 };
 
 // Across the surface: inside, cut by a clipping viewport on every side, hanging off the surface with
-// clipping off (negative places too), and over the bank boundary in row 102 of the banked window.
+// clipping off (negative places too), over the bank boundary in row 102 of the banked window, with
+// fewer columns on the surface than a block of the row loops moves, and with no pixel on it at all.
 const Placement Placements[] = {
     {"inside", 30, 40, {0, 0, 639, 479, true}},
     {"cut by the viewport", -20, -15, {50, 60, 130, 100, true}},
     {"off the surface, clipping off", 600, 450, {0, 0, 639, 479, false}},
     {"before the surface, clipping off", -40, -30, {0, 0, 639, 479, false}},
     {"over a bank boundary", 200, 95, {0, 0, 639, 479, true}},
+    {"a sliver of columns on the surface", -120, 10, {0, 0, 639, 479, false}},
+    {"wholly below the surface", 10, 600, {0, 0, 639, 479, false}},
 };
 
 const std::vector<uint8_t> Image = NoiseImage(131, 57);
@@ -135,6 +138,24 @@ TEST_P(ImageRowsTest, GetImageReadsWhatTheHooksWould) {
         Drawn(p, true, get);
         const std::vector<uint8_t> reference = taken;
         Drawn(p, false, get);
+        ASSERT_EQ(taken, reference);
+    }
+}
+
+// Rows are moved in blocks of pixels, the last block of a row overlapping the one before it: every
+// width from one pixel to past two blocks reads what the hooks give.
+TEST_P(ImageRowsTest, GetImageOfEveryWidthReadsWhatTheHooksWould) {
+    static int16_t width = 0;
+    const Placement inside{"inside", 3, 5, {0, 0, 639, 479, true}};
+    const auto get = [](const Placement& at) {
+        taken.assign(ImageSize(at.x, at.y, at.x + width - 1, at.y + 2), 0xEE);
+        GetImage(at.x, at.y, at.x + width - 1, at.y + 2, taken.data());
+    };
+    for (width = 1; width <= 70; ++width) {
+        SCOPED_TRACE(testing::Message() << "width " << width);
+        Drawn(inside, true, get);
+        const std::vector<uint8_t> reference = taken;
+        Drawn(inside, false, get);
         ASSERT_EQ(taken, reference);
     }
 }
