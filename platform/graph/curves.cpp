@@ -269,6 +269,7 @@ constexpr Mirror CircleMirrors[8] = {
 // The across of the circle's octant at t: the midpoint method keeps y while x^2 + y^2 - y stays below
 // radius^2, so it is the largest a with t^2 + a^2 - a < radius^2 (at least 1 for t below the radius).
 int32_t AcrossAt(int32_t radius, int32_t t) {
+    if (t == 0) return radius;
     const int64_t room = int64_t{radius} * radius - int64_t{t} * t;  // a^2 - a < room
     auto a = static_cast<int64_t>((1 + std::sqrt(1 + 4 * double(room))) / 2);
     while (a > 1 && a * a - a >= room) --a;
@@ -327,11 +328,12 @@ struct HeldStretch {
 };
 
 // The t of 0..last where `holds`, true on a stretch that reaches 0 or last (or everywhere or nowhere).
-// `guess` is where the border mostly lies, between guess and guess + 1 (-1: nowhere, most likely): two
-// probes there settle it. Otherwise both ends are probed and the border found by halving.
+// `guess` is where the border mostly lies, between guess and guess + 1 (-1: there is none): two probes
+// there settle it. Otherwise both ends are probed and the border found by halving.
 template <typename Holds>
 HeldStretch StretchWhere(int32_t last, int32_t guess, Holds holds) {
-    if (guess >= 0 && guess < last) {
+    if (guess < 0) return holds(0) ? HeldStretch{0, last, false} : HeldStretch::None();
+    if (guess < last) {
         const bool before = holds(guess);
         if (holds(guess + 1) != before) return before ? HeldStretch{0, guess, false} : HeldStretch{guess + 1, last, false};
     }
@@ -369,8 +371,9 @@ HeldStretch HeldOf(const SweepRule& rule, int32_t radius) {
         const int32_t a = AcrossAt(radius, t);
         return SweepRule::Side(end, m.xt * t + m.xa * a, -(m.yt * t + m.ya * a));
     };
-    // Where the end's line crosses the image, if it does: t / a there is the end's own, and t^2 + a^2
-    // about radius^2.
+    // Where the end's line crosses the image: t / a there is the end's own, and t^2 + a^2 about
+    // radius^2. The image's pixels all have t >= 0 and a > 0, so a line along a = 0, or through t < 0
+    // where a > 0, leaves them all on one side (the doubles' signs are the integers' own): -1.
     const auto guessOf = [&](const Direction& end) {
         double t = m.level ? double(end.x) * m.xt : -double(end.y) * m.yt;
         double a = m.level ? -double(end.y) * m.ya : double(end.x) * m.xa;
