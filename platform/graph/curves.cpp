@@ -480,28 +480,48 @@ void PutThinCircle(const SpanOut& out, int32_t cx, int32_t cy, int32_t radius, c
     }
 }
 
-// The thin ellipse (rx != ry, or a flat one) pixel by pixel, cut to the sweep and the drawing area;
-// the extras it draws are struck. A quadrant whose two octants the sweep holds whole, or neither of,
-// is decided once: only the pixels of the quadrants an end cuts are compared. Quadrant q holds the
-// directions 90 q to 90 q + 90 (octants 2q and 2q + 1); a pixel on an axis is told to the quadrant
-// whose closed octants hold it as well as any other. The centre lies in every sweep.
-void PutThinEllipse(const SpanOut& out, Extras& extras, int32_t cx, int32_t cy, int32_t rx, int32_t ry,
-                    const SweepRule& rule) {
+// The thin ellipse (rx != ry, or a flat one) pixel by pixel, cut to the sweep and, when `Cut`, to the
+// drawing area; the extras it draws are struck. A quadrant whose two octants the sweep holds whole,
+// or neither of, is decided once. Quadrant q holds the directions 90 q to 90 q + 90 (octants 2q and
+// 2q + 1); a pixel on an axis is told to the quadrant whose closed octants hold it as well as any
+// other. The method gives each quadrant's pixels in the order of their directions, so whether the
+// sweep holds them changes only where an end lies in the quadrant: its pixels are compared with the
+// ends until it has changed that often. The centre lies in every sweep.
+template <bool Cut, bool WholeTurn>
+[[gnu::noinline]] void PutThinEllipse(const SpanOut& out, Extras& extras, int32_t cx, int32_t cy, int32_t rx,
+                                      int32_t ry, const SweepRule& rule) {
     using Cover = SweepRule::Cover;
-    Cover quadrant[4];
+    struct Quadrant {
+        Cover cover;
+        bool started, held;  // for a part: whether its pixels so far began, and the last one's
+        int8_t changesLeft;  // the ends in the closed quadrant, less the changes met
+    } quadrants[4];
     for (int q = 0; q < 4; ++q) {
         const Cover first = rule.OctantCover(2 * q), second = rule.OctantCover(2 * q + 1);
-        quadrant[q] = first == second ? first : Cover::Part;
+        const auto inQuadrant = [q](const Direction& d) {
+            const bool right = d.x >= 0 && (q == 0 || q == 3), left = d.x <= 0 && (q == 1 || q == 2);
+            const bool up = d.y >= 0 && q <= 1, down = d.y <= 0 && q >= 2;
+            return (right || left) && (up || down);
+        };
+        quadrants[q] = {first == second ? first : Cover::Part, false, false,
+                        static_cast<int8_t>(inQuadrant(rule.From()) + inQuadrant(rule.To()))};
     }
     detail::ForEachEllipsePixel(rx, ry, [&](int32_t dx, int32_t dy) {
-        const int q = dy < 0 ? (dx >= 0 ? 0 : 1) : (dx >= 0 ? 3 : 2);  // y down
-        if (quadrant[q] == Cover::None && (dx != 0 || dy != 0)) return;
-        if (quadrant[q] == Cover::Part) {
-            const Direction d = OnCircle(dx, dy, rx, ry);
-            if (!rule.Holds(d.x, d.y)) return;
+        if (!WholeTurn && (dx != 0 || dy != 0)) {
+            Quadrant& quadrant = quadrants[dy < 0 ? (dx >= 0 ? 0 : 1) : (dx >= 0 ? 3 : 2)];  // y down
+            if (quadrant.cover == Cover::None) return;
+            if (quadrant.cover == Cover::Part) {
+                if (!quadrant.started || quadrant.changesLeft > 0) {
+                    const Direction d = OnCircle(dx, dy, rx, ry);
+                    const bool held = rule.Holds(d.x, d.y);
+                    if (quadrant.started && held != quadrant.held) --quadrant.changesLeft;
+                    quadrant.started = true, quadrant.held = held;
+                }
+                if (!quadrant.held) return;
+            }
         }
         const int32_t x = cx + dx, y = cy + dy;
-        if (!out.clip.Contains(x, y)) return;
+        if (Cut && !out.clip.Contains(x, y)) return;
         if (!extras.Empty()) extras.Strike(x, y);
         out.plot(detail::Short(x), detail::Short(y));
     });
@@ -586,7 +606,11 @@ void PutOutline(Extras& extras, int32_t cx, int32_t cy, const SweepRule& rule, i
         if (inside) PutThinCircle<false>(out, cx, cy, rx, rule);
         else PutThinCircle<true>(out, cx, cy, rx, rule);
     } else {
-        PutThinEllipse(out, extras, cx, cy, rx, ry, rule);
+        const bool inside = out.clip.Contains(cx - rx, cy - ry) && out.clip.Contains(cx + rx, cy + ry);
+        if (rule.WholeTurn() && inside) PutThinEllipse<false, true>(out, extras, cx, cy, rx, ry, rule);
+        else if (rule.WholeTurn()) PutThinEllipse<true, true>(out, extras, cx, cy, rx, ry, rule);
+        else if (inside) PutThinEllipse<false, false>(out, extras, cx, cy, rx, ry, rule);
+        else PutThinEllipse<true, false>(out, extras, cx, cy, rx, ry, rule);
     }
     extras.DrawRest(out.plot);
 }
