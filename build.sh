@@ -127,10 +127,11 @@ run_fuzz_targets() {
 
 # libpng and zlib for WebAssembly, built with emcc from Debian's own source packages (emscripten's
 # ports would need a download). The sources come through a private apt state in $(pwd)/$WEB_DIR/deps, so
-# nothing of the system's apt changes.
+# nothing of the system's apt changes. deps/ is then a prefix of its own: lib/, include/, and each
+# library's licence in share/doc/LIBRARY/, which the web install copies into the package.
 build_web_libraries() {
     local d=$(pwd)/$WEB_DIR/deps
-    [ -f "$d/lib/libpng.a" ] && [ -f "$d/lib/libz.a" ] && return 0
+    [ -f "$d/lib/libpng.a" ] && [ -f "$d/lib/libz.a" ] && copy_web_library_licences "$d" && return 0
     rm -rf "$d/src" "$d/apt"
     mkdir -p "$d/apt/lists/partial" "$d/apt/cache/archives/partial" "$d/src" "$d/lib" "$d/include"
     local suites
@@ -156,6 +157,19 @@ build_web_libraries() {
     done
     emar rcs "$d/lib/libpng.a" "$d"/src/png_*.o
     cp "$p/png.h" "$p/pngconf.h" "$p/pnglibconf.h" "$d/include/"
+    copy_web_library_licences "$d"
+}
+
+# Each library's licence from its source in deps/src into deps/share/doc/LIBRARY/; fails when a source
+# is not there.
+copy_web_library_licences() {
+    local d=$1 library source
+    for library in libpng zlib; do
+        source=$(ls -d "$d/src/$library"-*/ 2>/dev/null | head -1)
+        [ -n "$source" ] && [ -f "$source/LICENSE" ] || return 1
+        mkdir -p "$d/share/doc/$library"
+        cp "$source/LICENSE" "$d/share/doc/$library/"
+    done
 }
 
 # emcmake needs node's acorn for every optimised link.
@@ -198,7 +212,8 @@ build_web() {
     emcmake cmake -S . -B "$WEB_DIR/cmake" -DCMAKE_BUILD_TYPE=Release -DTANDREL_WITH_TESTS=OFF \
           -DTANDREL_WITH_BENCH=OFF -DTANDREL_WITH_SDL=OFF -DTANDREL_NATIVE_TOOLS="$(pwd)/$WEB_DIR/native/tools" \
           -DPNG_LIBRARY="$deps/lib/libpng.a" -DPNG_PNG_INCLUDE_DIR="$deps/include" \
-          -DZLIB_LIBRARY="$deps/lib/libz.a" -DZLIB_INCLUDE_DIR="$deps/include" >/dev/null
+          -DZLIB_LIBRARY="$deps/lib/libz.a" -DZLIB_INCLUDE_DIR="$deps/include" \
+          -DTANDREL_WEB_LIBRARY_DOCS="$deps/share/doc" >/dev/null
     cmake --build "$WEB_DIR/cmake" -j"$JOBS"
     rm -rf "$WEB_DIR/install"
     cmake --install "$WEB_DIR/cmake" --prefix "$(pwd)/$WEB_DIR/install" >/dev/null

@@ -42,12 +42,21 @@ void RunFpsbench() {
     FpsBenchProgram();
 }
 
-// The time per frame of the measurement just run: the ticks that really passed over its frames.
+constexpr double SecondsPerTick = double(pc::TickDivisor) / pc::PitHz;
+
+// The time per frame of the measurement just run: the ticks that passed over its frames. The count
+// read at the end is whole ticks from a start somewhere inside the first one: half a tick less, on
+// average, really passed.
 double SecondsPerFrame() {
     const uint32_t ticks = TicksSince(uint32_t(StartTick), pc::MemL(pc::bios::Segment, pc::bios::TimerTicks));
-    const double seconds = ticks * double(pc::TickDivisor) / pc::PitHz;
+    const double seconds = (ticks - 0.5) * SecondsPerTick;
     return Frames > 0 ? seconds / Frames : 1.0;
 }
+
+// How long fpsbench's measurement lasts, on average: it starts somewhere inside a tick and ends at the
+// first read more than 182 ticks on, so 182 to 183 ticks (a little over the ten seconds its rate
+// divides by).
+constexpr double MeasurementSeconds = 182.5 * SecondsPerTick;
 
 void BM_FpsbenchHeadless(benchmark::State& state) {
     for (auto _ : state) {
@@ -60,7 +69,8 @@ void BM_FpsbenchHeadless(benchmark::State& state) {
 
 // fpsbench as a user runs it: the built program in a process of its own, headless and unpaced, the
 // same script pressing the right button; the time per frame from its result line. Its rate is the
-// frames over the ten seconds 182 ticks are taken as, which the loop overruns by less than a tick.
+// frames over the ten seconds 182 ticks are taken as: the frames are ten times the rate, their time
+// the measurement's.
 void BM_FpsbenchProgram(benchmark::State& state) {
     setenv("TANDREL_DISPLAY", "headless", 1);
     setenv("TANDREL_PACE", "0", 1);
@@ -75,8 +85,9 @@ void BM_FpsbenchProgram(benchmark::State& state) {
             state.SkipWithError("fpsbench did not run to its result line");
             break;
         }
-        state.SetIterationTime(1 / rate);
-        state.counters["frames_per_second"] = rate;
+        const double frames = rate * 10;
+        state.SetIterationTime(MeasurementSeconds / frames);
+        state.counters["frames_per_second"] = frames / MeasurementSeconds;
     }
 }
 
@@ -86,9 +97,11 @@ void BM_MemcpyOnlyFrame(benchmark::State& state) {
     auto* display = const_cast<uint8_t*>(pc::DisplayMemoryView());
     size_t rowBytes = ViewWidth;  // hidden from the compiler: the C library's memcpy, as the presentation's
     benchmark::DoNotOptimize(rowBytes);
+    const uint8_t* const page = VirtualBuffer();
+    const size_t stride = size_t(VirtualWidth());
     for (auto _ : state) {
-        const uint8_t* row = VirtualBuffer();
-        for (int y = 0; y < ViewHeight; ++y, row += VirtualWidth()) std::memcpy(display + y * rowBytes, row, rowBytes);
+        const uint8_t* row = page;
+        for (int y = 0; y < ViewHeight; ++y, row += stride) std::memcpy(display + y * rowBytes, row, rowBytes);
         benchmark::ClobberMemory();
     }
     state.counters["frames_per_second"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);

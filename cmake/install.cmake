@@ -45,6 +45,44 @@ else()
   set(TANDREL_EXPORTS_SDL FALSE)
 endif()
 set(config_dir ${CMAKE_INSTALL_LIBDIR}/cmake/Tandrel)
+
+# Built for the web: tandrel_add_web_page for the package's users (its page files are installed by
+# platform/), and the wasm libpng and zlib this build links, which travel with the package. There is
+# no system copy of them for the web, and the build that made them need not outlive the install. The
+# libraries go into the prefix's lib/ and their headers into its include/ (where a user's own
+# find_package(PNG) for the web finds them too), their licences into share/doc/libpng and
+# share/doc/zlib; TandrelWebLibraries.cmake, beside TandrelConfig, names them Tandrel::png and
+# Tandrel::zlib, relative to where the package is.
+if(EMSCRIPTEN)
+  install(FILES ${PROJECT_SOURCE_DIR}/cmake/TandrelWeb.cmake ${PROJECT_SOURCE_DIR}/cmake/TandrelWebPage.cmake
+          DESTINATION ${config_dir})
+  set(TANDREL_WEB_LIBRARY_DOCS "" CACHE PATH
+      "The wasm libpng's and zlib's documents to install with them: a folder of libpng/ and zlib/, each with its LICENSE")
+  foreach(library PNG_LIBRARY ZLIB_LIBRARY)
+    list(LENGTH ${library} count)
+    if(NOT count EQUAL 1 OR NOT "${${library}}" MATCHES "\\.a$" OR NOT EXISTS "${${library}}")
+      message(FATAL_ERROR "A web build needs libpng and zlib as wasm static libraries (.a) to install with "
+                          "the package: ${library} is '${${library}}' (./build.sh web gives them)")
+    endif()
+    get_filename_component(TANDREL_WEB_${library}_NAME ${${library}} NAME)
+    install(FILES ${${library}} DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  endforeach()
+  install(FILES ${PNG_PNG_INCLUDE_DIR}/png.h ${PNG_PNG_INCLUDE_DIR}/pngconf.h ${PNG_PNG_INCLUDE_DIR}/pnglibconf.h
+                ${ZLIB_INCLUDE_DIR}/zlib.h ${ZLIB_INCLUDE_DIR}/zconf.h
+          DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+  if(TANDREL_WEB_LIBRARY_DOCS)
+    foreach(library libpng zlib)
+      install(FILES ${TANDREL_WEB_LIBRARY_DOCS}/${library}/LICENSE DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${library})
+    endforeach()
+  else()
+    message(WARNING "TANDREL_WEB_LIBRARY_DOCS is not set: the web package carries libpng and zlib with "
+                    "their licences only in their headers")
+  endif()
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/TandrelWebLibraries.cmake.in
+                 ${PROJECT_BINARY_DIR}/TandrelWebLibraries.cmake @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/TandrelWebLibraries.cmake DESTINATION ${config_dir})
+endif()
+
 install(EXPORT TandrelTargets NAMESPACE Tandrel:: DESTINATION ${config_dir})
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/TandrelConfig.cmake.in
                               ${PROJECT_BINARY_DIR}/TandrelConfig.cmake
@@ -83,9 +121,3 @@ if(TANDREL_MANUAL_DIR)
 endif()
 
 include(${PROJECT_SOURCE_DIR}/cmake/package.cmake)
-# Built for the web: tandrel_add_web_page for the package's users (its page files are installed by
-# platform/).
-if(EMSCRIPTEN)
-  install(FILES ${PROJECT_SOURCE_DIR}/cmake/TandrelWeb.cmake ${PROJECT_SOURCE_DIR}/cmake/TandrelWebPage.cmake
-          DESTINATION ${config_dir})
-endif()

@@ -101,23 +101,30 @@ void PresentBankedRows(int16_t x, int16_t y, uint8_t page) {
     const uint8_t* source = PresentationSource(x, y, page);
     if (source == nullptr) return;
     const uint32_t bytesPerLine = driver.bytesPerLine, rows = uint32_t(driver.displayMaxY) + 1;
-    const uint32_t total = bytesPerLine * rows, sourceStride = uint32_t(driver.width);
+    const uint32_t sourceStride = uint32_t(driver.width);
     const uint16_t window = pc::DosMemSelector();
     uint16_t bank = 0;
-    for (uint32_t done = 0; done < total;) {
-        const uint32_t inWindow = done % BankSize;  // the destination's low 16 bits
+    // Where the next move starts: its display row, the column in that row, the destination's low 16 bits.
+    uint32_t row = 0, column = 0, inWindow = 0;
+    while (row < rows) {
         if (inWindow == 0) SelectBank(bank++);
-        const uint32_t row = done / bytesPerLine, column = done % bytesPerLine;
         const uint8_t* from = source + row * sourceStride + column;
-        const uint32_t wholeRows = column == 0 ? std::min((BankSize - inWindow) / bytesPerLine, rows - row) : 0;
+        const uint32_t room = BankSize - inWindow;
+        const uint32_t wholeRows = column == 0 ? std::min(room / bytesPerLine, rows - row) : 0;
         if (wholeRows > 0) {
             MoveRows<PresentUnit>(window, pc::VgaWindowBase + inWindow, from, bytesPerLine, wholeRows, sourceStride,
                                   bytesPerLine);
-            done += wholeRows * bytesPerLine;
+            row += wholeRows;
+            inWindow = (inWindow + wholeRows * bytesPerLine) % BankSize;
         } else {
-            const uint32_t run = std::min(bytesPerLine - column, BankSize - inWindow);
+            const uint32_t run = std::min(bytesPerLine - column, room);
             MoveRows<PresentUnit>(window, pc::VgaWindowBase + inWindow, from, run, 1, 0, 0);
-            done += run;
+            column += run;
+            if (column == bytesPerLine) {
+                column = 0;
+                ++row;
+            }
+            inWindow = (inWindow + run) % BankSize;
         }
     }
 }

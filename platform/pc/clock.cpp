@@ -2,8 +2,9 @@
 // the BIOS tick count and midnight flag it puts into the BIOS data area, the CMOS real-time clock
 // behind ports 70h/71h, and int 1Ah's time functions.
 //
-// Owns: the clock source, the manual clock, the last day the tick count was read on (for the
-// midnight flag), the CMOS index register. Calls: memory (Poke), the input pump, the machine.
+// Owns: the clock source, the manual clock, the last UTC second converted to local time, the last day
+// the tick count was read on (for the midnight flag), the CMOS index register. Calls: memory (Poke),
+// the input pump, the machine.
 #include "platform/pc/clock.h"
 
 #include <chrono>
@@ -70,18 +71,22 @@ ClockTime TimeFromNanosecond(int64_t nanosecond) {
     return {int(seconds / 3600), int(seconds / 60 % 60), int(seconds % 60), nanosecond % NanosecondsPerSecond};
 }
 
+// The last UTC second converted to local time, and what it gave. A time zone changes its offset to
+// UTC only on a whole second (its rules and the leap seconds are whole seconds), so every instant of
+// one UTC second has the same local date, hour, minute and second: one conversion serves all the
+// reads within it, and the first read of the next second converts again, so midnight and a change of
+// the offset are seen exactly at their second. A program polling the tick count reads the clock tens
+// of thousands of times a second; the conversion (the time zone rules) is its dearest part.
+struct ConvertedSecond {
+    bool valid = false;
+    int64_t utcSecond = 0;
+    LocalDateTime local;  // its nanosecond unused
+};
+ConvertedSecond lastConverted;
+
 LocalDateTime HostLocalTime() {
-    const auto now = std::chrono::system_clock::now();
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    const auto sinceSecond = now - std::chrono::system_clock::from_time_t(seconds);
-    int64_t nanosecond = std::chrono::duration_cast<std::chrono::nanoseconds>(sinceSecond).count();
-    if (nanosecond < 0 || nanosecond >= NanosecondsPerSecond) nanosecond = 0;
-    // A leap second (tm_sec 60) is shown as the last moment of its minute.
-    const int second = local.tm_sec > 59 ? 59 : local.tm_sec;
-    return {{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday},
-            {local.tm_hour, local.tm_min, second, nanosecond}};
+    const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
+    return HostLocalTimeAt(std::chrono::duration_cast<std::chrono::nanoseconds>(sinceEpoch).count());
 }
 
 // The clock changes its seconds instantly here, so the update in progress ends with the change.
@@ -177,6 +182,29 @@ uint32_t TicksAtTime(const ClockTime& time) {
     const int64_t remainder = (pitCycles % TickDivisor) * NanosecondsPerSecond + time.nanosecond * PitHz;
     const int64_t ticks = wholeTicks + remainder / (int64_t{TickDivisor} * NanosecondsPerSecond);
     return ticks < TicksPerDay ? uint32_t(ticks) : TicksPerDay - 1;
+}
+
+LocalDateTime HostLocalTimeAt(int64_t utcNanoseconds) {
+    int64_t second = utcNanoseconds / NanosecondsPerSecond;
+    int64_t nanosecond = utcNanoseconds % NanosecondsPerSecond;
+    if (nanosecond < 0) {  // before 1970: the second is the one below
+        nanosecond += NanosecondsPerSecond;
+        --second;
+    }
+    if (!lastConverted.valid || lastConverted.utcSecond != second) {
+        const std::time_t seconds = std::time_t(second);
+        std::tm local{};
+        localtime_r(&seconds, &local);
+        // A leap second (tm_sec 60) is shown as the last moment of its minute.
+        const int shownSecond = local.tm_sec > 59 ? 59 : local.tm_sec;
+        lastConverted.local = {{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday},
+                               {local.tm_hour, local.tm_min, shownSecond, 0}};
+        lastConverted.utcSecond = second;
+        lastConverted.valid = true;
+    }
+    LocalDateTime now = lastConverted.local;
+    now.time.nanosecond = nanosecond;
+    return now;
 }
 
 uint32_t CurrentTickCount() { return TicksAtTime(CurrentDateTime().time); }

@@ -50,6 +50,13 @@ void SetHostClock(HostClock clock);
 // The current date and time of the machine's clock source.
 LocalDateTime CurrentDateTime();
 
+// The host's local date and time (its time zone, as the C library converts it) at `utcNanoseconds`
+// since 1970-01-01 00:00 UTC: the default clock source at the host's current time. The conversion of
+// each UTC second is kept for the next read in the same second, so reading the clock often costs the
+// host's clock and some arithmetic; the day, midnight and a change of the UTC offset take effect at
+// the first read in their second, as they would converting every read.
+LocalDateTime HostLocalTimeAt(int64_t utcNanoseconds);
+
 // The BIOS tick count for the current time (what 0040:006C reads), without the input pump or the
 // manual clock's read step. Always below TicksPerDay.
 uint32_t CurrentTickCount();

@@ -29,6 +29,15 @@ uint32_t BytesInside(uint32_t offset, uint32_t count) {
     return std::min(count, DisplayMemorySize - offset);
 }
 
+// How many of `rows` rows of `rowBytes`, `stride` apart from `offset` on, lie wholly inside display
+// memory: the first ones, as the rows only move on.
+uint32_t RowsInside(uint32_t offset, uint32_t rowBytes, uint32_t rows, uint32_t stride) {
+    const uint64_t firstEnd = uint64_t{offset} + rowBytes;
+    if (rows == 0 || firstEnd > DisplayMemorySize) return 0;
+    if (stride == 0) return rows;
+    return uint32_t(std::min<uint64_t>(rows, (DisplayMemorySize - firstEnd) / stride + 1));
+}
+
 void KeepPace(uint64_t bytes) {
     if (pace.bytesPerSecond <= 0) return;
     const int64_t delay = PaceDelay(pace, MonotonicNanoseconds(), bytes);
@@ -60,10 +69,17 @@ void WriteDisplayMemoryRows(uint32_t offset, const uint8_t* source, uint32_t row
                             uint32_t sourceStride, uint32_t destinationStride) {
     if (offset == 0 && rowBytes >= scanLineBytes) ++presentations;
     KeepPace(uint64_t{rowBytes} * rows);
-    for (uint32_t row = 0; row < rows; ++row, source += sourceStride, offset += destinationStride) {
-        const uint32_t inside = BytesInside(offset, rowBytes);
-        if (inside > 0) std::memcpy(memory.data() + offset, source, inside);
+    // The rows that lie wholly inside (all of them, in a presentation) go in a loop of plain copies;
+    // the rest, cut at the end of memory, one by one.
+    const uint32_t whole = RowsInside(offset, rowBytes, rows, destinationStride);
+    if (whole > 0) {
+        uint8_t* destination = memory.data() + offset;
+        for (uint32_t row = 0; row < whole; ++row, source += sourceStride, destination += destinationStride)
+            std::memcpy(destination, source, rowBytes);
     }
+    uint64_t at = offset + uint64_t{whole} * destinationStride;
+    for (uint32_t row = whole; row < rows && at < DisplayMemorySize; ++row, source += sourceStride, at += destinationStride)
+        std::memcpy(memory.data() + at, source, BytesInside(uint32_t(at), rowBytes));
 }
 
 void ReadDisplayMemory(uint32_t offset, void* destination, uint32_t count) {

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <ctime>
+#include <string>
 
 #include "platform/pc/bios_data.h"
 #include "platform/pc/input_pump.h"
@@ -150,6 +152,99 @@ TEST_F(ClockTest, AClockSourceDrivesTheCountAndTheCmosUntilPutBack) {
     const int year = local.tm_year % 100;
     EXPECT_EQ(Cmos(0x09), uint8_t((year / 10) << 4 | year % 10));
     EXPECT_LT(TickCount(), pc::TicksPerDay);
+}
+
+// The host's local time in a zone with summer time, from UTC instants a test sets: the tick count and
+// the midnight flag as a program reads them while the clock passes a change of the UTC offset and
+// midnight, each read in a second just read once before (the conversion kept) and then the next.
+class HostZoneTest : public ClockTest {
+protected:
+    void SetUp() override {
+        ClockTest::SetUp();
+        const char* zone = std::getenv("TZ");
+        hadZone_ = zone != nullptr;
+        if (hadZone_) savedZone_ = zone;
+        setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);  // central Europe: +1, +2 in summer
+        tzset();
+        pc::SetHostClock(ZoneClock);
+    }
+    void TearDown() override {
+        if (hadZone_)
+            setenv("TZ", savedZone_.c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+        ClockTest::TearDown();
+    }
+
+    static pc::LocalDateTime ZoneClock() { return pc::HostLocalTimeAt(utcNow); }
+    static int64_t Utc(int year, int month, int day, int hour, int minute, int second, int64_t nanosecond) {
+        std::tm utc{};
+        utc.tm_year = year - 1900;
+        utc.tm_mon = month - 1;
+        utc.tm_mday = day;
+        utc.tm_hour = hour;
+        utc.tm_min = minute;
+        utc.tm_sec = second;
+        return int64_t(timegm(&utc)) * Second + nanosecond;
+    }
+
+    static inline int64_t utcNow = 0;
+
+private:
+    bool hadZone_ = false;
+    std::string savedZone_;
+};
+
+struct ZoneRead {
+    int64_t utc;
+    pc::CalendarDate date;
+    pc::ClockTime local;
+    uint8_t midnightFlag;
+};
+
+void ExpectReads(const std::vector<ZoneRead>& reads, int64_t& utcNow) {
+    for (const ZoneRead& read : reads) {
+        utcNow = read.utc;
+        const pc::LocalDateTime local = pc::HostLocalTimeAt(read.utc);
+        EXPECT_EQ(local.date.day, read.date.day) << read.utc;
+        EXPECT_EQ(local.time.hour * 3600 + local.time.minute * 60 + local.time.second,
+                  read.local.hour * 3600 + read.local.minute * 60 + read.local.second) << read.utc;
+        EXPECT_EQ(local.time.nanosecond, read.local.nanosecond) << read.utc;
+        EXPECT_EQ(TickCount(), pc::TicksAtTime(read.local)) << read.utc;
+        EXPECT_EQ(pc::MemB(pc::bios::Segment, pc::bios::MidnightFlag), read.midnightFlag) << read.utc;
+    }
+}
+
+TEST_F(HostZoneTest, TheTicksFollowTheOffsetTheSecondItChanges) {
+    utcNow = Utc(2026, 3, 29, 0, 0, 0, 0);
+    pc::ResetClock();
+    ExpectReads({// spring: 01:00 UTC, 02:00 local becomes 03:00
+                 {Utc(2026, 3, 29, 0, 59, 59, 100'000'000), {2026, 3, 29}, {1, 59, 59, 100'000'000}, 0},
+                 {Utc(2026, 3, 29, 0, 59, 59, 999'999'999), {2026, 3, 29}, {1, 59, 59, 999'999'999}, 0},
+                 {Utc(2026, 3, 29, 1, 0, 0, 0), {2026, 3, 29}, {3, 0, 0, 0}, 0},
+                 {Utc(2026, 3, 29, 1, 0, 0, 500'000'000), {2026, 3, 29}, {3, 0, 0, 500'000'000}, 0},
+                 {Utc(2026, 3, 29, 1, 0, 1, 250'000'000), {2026, 3, 29}, {3, 0, 1, 250'000'000}, 0},
+                 // autumn: 01:00 UTC, 03:00 local becomes 02:00 again
+                 {Utc(2026, 10, 25, 0, 59, 59, 900'000'000), {2026, 10, 25}, {2, 59, 59, 900'000'000}, 1},
+                 {Utc(2026, 10, 25, 1, 0, 0, 0), {2026, 10, 25}, {2, 0, 0, 0}, 1}},
+                utcNow);
+}
+
+TEST_F(HostZoneTest, TheDayChangesAtLocalMidnight) {
+    utcNow = Utc(2026, 3, 14, 22, 59, 59, 0);
+    pc::ResetClock();
+    ExpectReads({{Utc(2026, 3, 14, 22, 59, 59, 950'000'000), {2026, 3, 14}, {23, 59, 59, 950'000'000}, 0},
+                 {Utc(2026, 3, 14, 23, 0, 0, 0), {2026, 3, 15}, {0, 0, 0, 0}, 1},
+                 // in summer time midnight is at 22:00 UTC
+                 {Utc(2026, 7, 1, 21, 59, 59, 999'999'999), {2026, 7, 1}, {23, 59, 59, 999'999'999}, 1},
+                 {Utc(2026, 7, 1, 22, 0, 0, 1), {2026, 7, 2}, {0, 0, 0, 1}, 1}},
+                utcNow);
+    // an instant before 1970 lies in the second below it
+    const pc::LocalDateTime before = pc::HostLocalTimeAt(-1);
+    EXPECT_EQ(before.date.year, 1970);
+    EXPECT_EQ(before.time.hour * 3600 + before.time.minute * 60 + before.time.second, 3599);
+    EXPECT_EQ(before.time.nanosecond, 999'999'999);
 }
 
 TEST_F(ClockTest, Interrupt1AhReadsTheCountAndClearsTheMidnightFlag) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/pc/memory.h"
@@ -45,13 +46,16 @@ TEST_F(DisplayMemoryTest, AScanLineWrittenFromOffsetZeroStartsAPresentation) {
 }
 
 // Rows land at their strides whether the block lies wholly inside or runs past the end, where only
-// what falls inside is written (and nothing past it).
+// what falls inside is written (and nothing past it, nor anywhere else).
 TEST_F(DisplayMemoryTest, RowsLandAtTheirStridesAndAreCutAtTheEnd) {
     std::vector<uint8_t> source(3 * 10);
     for (size_t i = 0; i < source.size(); ++i) source[i] = uint8_t(i + 1);
     const struct {
         uint32_t offset;
-    } blocks[] = {{1000}, {pc::DisplayMemorySize - 2 * 16 - 4}};  // inside; the last row half outside
+    } blocks[] = {{1000},                               // inside
+                  {pc::DisplayMemorySize - 2 * 16 - 4},  // the last row half outside
+                  {pc::DisplayMemorySize - 16 - 4},      // ... and then one wholly outside
+                  {pc::DisplayMemorySize - 4}};          // the first row already half outside
     for (const auto& b : blocks) {
         SCOPED_TRACE(b.offset);
         pc::ResetDisplayMemory();
@@ -63,6 +67,12 @@ TEST_F(DisplayMemoryTest, RowsLandAtTheirStridesAndAreCutAtTheEnd) {
                 if (at >= pc::DisplayMemorySize) continue;
                 ASSERT_EQ(memory[at], column < 8 ? source[row * 10 + column] : 0) << row << "," << column;
             }
+        uint64_t inside = 0;
+        for (uint32_t row = 0; row < 3; ++row) {
+            const uint64_t start = uint64_t{b.offset} + row * 16;
+            inside += start < pc::DisplayMemorySize ? std::min<uint64_t>(8, pc::DisplayMemorySize - start) : 0;
+        }
+        EXPECT_EQ(uint64_t(pc::DisplayMemorySize - std::count(memory, memory + pc::DisplayMemorySize, 0)), inside);
     }
 }
 
