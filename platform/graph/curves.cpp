@@ -9,7 +9,9 @@
 // it is decided in whole numbers: by its octant where an octant lies wholly inside or outside the
 // sweep, by the sign of a cross product with the end's direction in the two octants the ends cut. A
 // circle goes out as the runs of its midpoint octant in their eight mirror images, the long ones
-// through HLine and VLine, whether it is whole, partial or cut by the drawing area.
+// through HLine and VLine, whether it is whole, partial or cut by the drawing area; what a sweep
+// holds of an image is one stretch of the octant's columns (or all but one), whose borders are found
+// once by halving, so that no pixel of a circle is compared with the ends.
 //
 // Owns the coordinates of the last arc and the program's own aspect ratio. Calls the outline and fill
 // helpers (strokes.cpp), the hooks and the drawing state.
@@ -82,14 +84,11 @@ public:
 
     explicit SweepRule(const Sweep& sweep)
         : turn_(sweep.turn), from_(DirectionAt(sweep.start)), to_(DirectionAt((sweep.start + sweep.turn) % 360)) {
-        const int32_t end = (sweep.start + sweep.turn) % 360;
         for (int k = 0; k < 8; ++k) {
             const int32_t fromStart = ((45 * k - sweep.start) % 360 + 360) % 360;  // where the octant begins
             if (turn_ >= 360 || fromStart + 45 <= turn_) octant_[k] = Cover::Whole;
             else if (fromStart > turn_ && fromStart + 45 < 360) octant_[k] = Cover::None;
             else octant_[k] = Cover::Part;
-            startIn_[k] = InOctant(k, sweep.start);
-            bothEnds_[k] = startIn_[k] && InOctant(k, end);
         }
     }
 
@@ -99,12 +98,10 @@ public:
     // What the sweep holds of octant k, borders included.
     Cover OctantCover(int k) const { return octant_[k]; }
 
-    // Whether both ends lie in octant k, borders included. Where one end at most does, the directions
-    // of the octant that the sweep holds are one stretch reaching one of its borders.
-    bool BothEndsIn(int k) const { return bothEnds_[k]; }
-
-    // The direction of an end that lies in octant k (the start's where both do).
-    const Direction& EndIn(int k) const { return startIn_[k] ? from_ : to_; }
+    // The sweep in whole degrees and the directions of its two ends.
+    int32_t Turn() const { return turn_; }
+    const Direction& From() const { return from_; }
+    const Direction& To() const { return to_; }
 
     bool Holds(int64_t x, int64_t y) const {
         if (turn_ >= 360 || (x == 0 && y == 0)) return true;
@@ -131,11 +128,6 @@ public:
         return (exact > 0) - (exact < 0);
     }
 
-    // Whether whole degree `degrees` (0 to 359) lies in octant k, its borders included.
-    static bool InOctant(int k, int32_t degrees) {
-        return (degrees >= 45 * k && degrees <= 45 * k + 45) || (k == 7 && degrees == 0);
-    }
-
     // The octant of the direction (x, y), strictly inside one; -1 on an axis or a diagonal.
     static int OctantOf(int64_t x, int64_t y) {
         const int64_t ax = x < 0 ? -x : x, ay = y < 0 ? -y : y;
@@ -148,7 +140,6 @@ private:
     int32_t turn_;
     Direction from_, to_;
     Cover octant_[8];
-    bool startIn_[8], bothEnds_[8];
 };
 
 // The direction of the pixel (dx, dy) from the centre (y down) on the circle the ellipse of radii
@@ -259,24 +250,6 @@ void ForEachHeldStretch(int32_t first, int32_t last, Holds holds, Run run) {
     }
 }
 
-// ForEachHeldStretch where the pixels held are one stretch reaching `first` or `last` (or none): both
-// ends are tested, and the border between them found by halving.
-template <typename Holds, typename Run>
-void ForEachHeldStretchAtAnEnd(int32_t first, int32_t last, Holds holds, Run run) {
-    const bool atFirst = holds(first), atLast = holds(last);
-    if (atFirst == atLast) {
-        if (atFirst) run(first, last);
-        return;
-    }
-    int32_t low = first, high = last;  // holds(low) == atFirst, holds(high) == atLast
-    while (high - low > 1) {
-        const int32_t middle = low + (high - low) / 2;
-        (holds(middle) == atFirst ? low : high) = middle;
-    }
-    if (atFirst) run(first, low);
-    else run(high, last);
-}
-
 // One of the eight mirror images of the circle's octant from the top towards the diagonal, whose pixel
 // (t, a), t along the run and a across it, lies at (dx, dy) = (xt t + xa a, yt t + ya a) from the centre
 // (y down). Level images run along x, upright ones along y. Where two images meet (t = 0 on the axes,
@@ -293,17 +266,29 @@ constexpr Mirror CircleMirrors[8] = {
     {0, 1, 1, 0, false, false, 7}, {0, 1, -1, 0, false, true, 0},
 };
 
+// The across of the circle's octant at t: the midpoint method keeps y while x^2 + y^2 - y stays below
+// radius^2, so it is the largest a with t^2 + a^2 - a < radius^2 (at least 1 for t below the radius).
+int32_t AcrossAt(int32_t radius, int32_t t) {
+    const int64_t room = int64_t{radius} * radius - int64_t{t} * t;  // a^2 - a < room
+    auto a = static_cast<int64_t>((1 + std::sqrt(1 + 4 * double(room))) / 2);
+    while (a > 1 && a * a - a >= room) --a;
+    while ((a + 1) * a < room) ++a;
+    return static_cast<int32_t>(a);
+}
+
 // The runs of the midpoint circle of `radius` in the octant from the top towards the diagonal, where x
-// steps while y holds: `run(from, to, across)` for the pixels (from..to, across), in order.
+// steps while y holds, from column firstT to column lastT: `run(from, to, across)` for the pixels
+// (from..to, across), in order. The method's state at a column is known from the column alone.
 template <typename Run>
-void ForEachCircleRun(int32_t radius, Run run) {
-    int32_t x = 0, y = radius, decision = 1 - radius, runStart = 0;
-    while (x <= y) {
+void ForEachCircleRun(int32_t radius, int32_t firstT, int32_t lastT, Run run) {
+    int32_t x = firstT, y = AcrossAt(radius, firstT), runStart = firstT;
+    int32_t decision = static_cast<int32_t>((int64_t{x} + 1) * (x + 1) + int64_t{y} * (y - 1) - int64_t{radius} * radius);
+    while (x <= y && x <= lastT) {
         const int32_t runEnd = x, runY = y;
         if (decision < 0) decision += 2 * x + 3;
         else decision += 2 * (x - y) + 5, --y;
         ++x;
-        if (y != runY || x > y) run(runStart, runEnd, runY), runStart = x;
+        if (y != runY || x > y || x > lastT) run(runStart, runEnd, runY), runStart = x;
     }
 }
 
@@ -327,82 +312,206 @@ template <size_t M, bool Cut>
     else PutUpright<Cut>(out, x1, std::min(y1, y2), std::max(y1, y2));
 }
 
-// Where one end cuts the octant of a mirror image: the run's ratio t / a along the end's direction,
-// and whether the sweep holds the pixels below it (t below ratio * a) or those above. Along a run and
-// from run to run the direction turns one way, so a run wholly on one side is decided by one
-// comparison; only the run the end crosses (within a millionth of a pixel, far above the rounding of
-// the doubles) is compared pixel by pixel with the ends.
-struct MirrorCut {
-    double ratio;
-    bool heldBelow;
+// The t of a run of the octant (t, AcrossAt(t)) that the sweep holds in one mirror image: lo..hi, or
+// when `outside` all but lo..hi. An image's directions turn one way as t grows, through less than a
+// half turn, so a sweep holds one stretch of them or all but one.
+struct HeldStretch {
+    int32_t lo, hi;  // lo = hi = -1: none
+    bool outside;
+
+    static constexpr HeldStretch All() { return {0, INT32_MAX, false}; }
+    static constexpr HeldStretch None() { return {-1, -1, false}; }
+
+    bool Holds(int32_t t) const { return (static_cast<uint32_t>(t - lo) <= static_cast<uint32_t>(hi - lo)) != outside; }
+
+    // The first t after `t` where Holds changes (INT32_MAX: none).
+    int32_t NextChange(int32_t t) const {
+        if (lo > t) return lo;
+        return hi >= t && hi < INT32_MAX ? hi + 1 : INT32_MAX;
+    }
+
+    // Calls `put(t1, t2)` for the stretches of first..last held.
+    template <typename Put>
+    void ForEachIn(int32_t first, int32_t last, Put put) const {
+        if (!outside) {
+            if (std::max(first, lo) <= std::min(last, hi)) put(std::max(first, lo), std::min(last, hi));
+            return;
+        }
+        if (first < lo) put(first, std::min(last, lo - 1));
+        if (last > hi) put(std::max(first, hi + 1), last);
+    }
 };
 
-template <size_t M>
-MirrorCut MirrorCutOf(const SweepRule& rule) {
-    constexpr Mirror m = CircleMirrors[M];
-    const Direction& end = rule.EndIn(m.octant);
-    // (x, y) = (xt t + xa a, -(yt t + ya a)), each image a signed exchange of t and a.
-    const double t = m.level ? double(end.x) * m.xt : -double(end.y) * m.yt;
-    const double a = m.level ? -double(end.y) * m.ya : double(end.x) * m.xa;
-    const double ratio = a > 0 ? t / a : 0;
-    const int32_t probeT = ratio > 0.5 ? 0 : 1;  // a direction of the octant well off the end's
-    const bool probeHeld = rule.HoldsByEnds(m.xt * probeT + m.xa, -(m.yt * probeT + m.ya));
-    return {ratio, probeT == 0 ? probeHeld : !probeHeld};
-}
-
-// The part of the run first..last in mirror image M that the sweep holds, where an end cuts its
-// octant: along a run the direction turns one way, so unless both ends cut the octant, what the
-// sweep holds is one stretch at one end of the run, found by comparing with the ends.
-template <size_t M, bool Cut>
-[[gnu::noinline]] void PutMirroredCut(const SpanOut& out, int32_t cx, int32_t cy, const SweepRule& rule, int32_t first,
-                                      int32_t last, int32_t across) {
-    constexpr Mirror m = CircleMirrors[M];
-    const auto holds = [&](int32_t t) { return rule.HoldsByEnds(m.xt * t + m.xa * across, -(m.yt * t + m.ya * across)); };
-    const auto put = [&](int32_t t1, int32_t t2) { PutMirrored<M, Cut>(out, cx, cy, t1, t2, across); };
-    if (rule.BothEndsIn(m.octant)) ForEachHeldStretch(first, last, holds, put);
-    else ForEachHeldStretchAtAnEnd(first, last, holds, put);
-}
-
-// One run of the circle's octant in mirror image M, cut to the sweep: an octant the sweep holds whole
-// goes out whole, one apart from it not at all, one an end cuts through PutMirroredCut. The image is a
-// constant, so that each of the eight folds to its own code.
-template <size_t M, bool Cut>
-[[gnu::always_inline]] inline void PutMirroredRun(const SpanOut& out, int32_t cx, int32_t cy, const SweepRule& rule,
-                                                  const MirrorCut& cut, int32_t from, int32_t to, int32_t across) {
-    constexpr Mirror m = CircleMirrors[M];
-    const int32_t first = from == 0 && !m.ownsAxis ? 1 : from;
-    const int32_t last = !m.level && to == across ? to - 1 : to;
-    if (first > last) return;
-    switch (rule.OctantCover(m.octant)) {
-        case SweepRule::Cover::None: return;
-        case SweepRule::Cover::Whole: return PutMirrored<M, Cut>(out, cx, cy, first, last, across);
-        case SweepRule::Cover::Part:
-            if (!rule.BothEndsIn(m.octant)) {
-                const double edge = cut.ratio * across;
-                if (last < edge - 1e-6 || first > edge + 1e-6) {
-                    if ((last < edge) == cut.heldBelow) PutMirrored<M, Cut>(out, cx, cy, first, last, across);
-                    return;
-                }
-            }
-            return PutMirroredCut<M, Cut>(out, cx, cy, rule, first, last, across);
+// The t of 0..last where `holds`, true on a stretch that reaches 0 or last (or everywhere or nowhere).
+// `guess` is where the border mostly lies, between guess and guess + 1 (-1: nowhere, most likely): two
+// probes there settle it. Otherwise both ends are probed and the border found by halving.
+template <typename Holds>
+HeldStretch StretchWhere(int32_t last, int32_t guess, Holds holds) {
+    if (guess >= 0 && guess < last) {
+        const bool before = holds(guess);
+        if (holds(guess + 1) != before) return before ? HeldStretch{0, guess, false} : HeldStretch{guess + 1, last, false};
     }
+    const bool atFirst = holds(0);
+    if (holds(last) == atFirst) return atFirst ? HeldStretch{0, last, false} : HeldStretch::None();
+    int32_t low = 0, high = last;  // holds(low) == atFirst, holds(high) != atFirst
+    while (high - low > 1) {
+        const int32_t middle = low + (high - low) / 2;
+        (holds(middle) == atFirst ? low : high) = middle;
+    }
+    return atFirst ? HeldStretch{0, low, false} : HeldStretch{high, last, false};
+}
+
+HeldStretch Overlap(const HeldStretch& a, const HeldStretch& b) {
+    const int32_t lo = std::max(a.lo, b.lo), hi = std::min(a.hi, b.hi);
+    return lo <= hi ? HeldStretch{lo, hi, false} : HeldStretch::None();
+}
+
+// What the sweep holds of mirror image M of the circle's octant, t = 0 .. radius - 1 (the octant
+// ends before: past it the directions turn on the same way). Where an end cuts the image's octant, the
+// side of each end's line is found where it changes, each a stretch reaching 0 or the last t, and the
+// sweep's rule (SweepRule::HoldsByEnds) made of them: both sides for a sweep up to a half turn, all
+// but the gap between them for a larger one, the start's own line for an empty one.
+template <size_t M>
+HeldStretch HeldOf(const SweepRule& rule, int32_t radius) {
+    constexpr Mirror m = CircleMirrors[M];
+    switch (rule.OctantCover(m.octant)) {
+        case SweepRule::Cover::None: return HeldStretch::None();
+        case SweepRule::Cover::Whole: return HeldStretch::All();
+        case SweepRule::Cover::Part: break;
+    }
+    const int32_t last = std::max(radius - 1, 0);
+    // (x, y) = (xt t + xa a, -(yt t + ya a)): each image a signed exchange of t and a.
+    const auto side = [&](const Direction& end, int32_t t) {
+        const int32_t a = AcrossAt(radius, t);
+        return SweepRule::Side(end, m.xt * t + m.xa * a, -(m.yt * t + m.ya * a));
+    };
+    // Where the end's line crosses the image, if it does: t / a there is the end's own, and t^2 + a^2
+    // about radius^2.
+    const auto guessOf = [&](const Direction& end) {
+        double t = m.level ? double(end.x) * m.xt : -double(end.y) * m.yt;
+        double a = m.level ? -double(end.y) * m.ya : double(end.x) * m.xa;
+        if (a < 0) t = -t, a = -a;
+        if (t < 0 || a == 0) return -1;
+        return static_cast<int32_t>(std::min(double(last), radius * t / std::sqrt(t * t + a * a)));
+    };
+    const Direction &from = rule.From(), &to = rule.To();
+    const int32_t fromGuess = guessOf(from), toGuess = guessOf(to);
+    const auto where = [&](const Direction& end, int32_t guess, auto sideHolds) {
+        return StretchWhere(last, guess, [&](int32_t t) { return sideHolds(side(end, t)); });
+    };
+    if (rule.Turn() == 0) {  // the start's line, on the start's side of the centre
+        const HeldStretch line = Overlap(where(from, fromGuess, [](int s) { return s >= 0; }),
+                                         where(from, fromGuess, [](int s) { return s <= 0; }));
+        if (line.lo < 0) return line;
+        const int32_t a = AcrossAt(radius, line.lo);
+        return rule.HoldsByEnds(m.xt * line.lo + m.xa * a, -(m.yt * line.lo + m.ya * a)) ? line : HeldStretch::None();
+    }
+    if (rule.Turn() <= 180)
+        return Overlap(where(from, fromGuess, [](int s) { return s >= 0; }), where(to, toGuess, [](int s) { return s <= 0; }));
+    const HeldStretch gap =
+        Overlap(where(to, toGuess, [](int s) { return s > 0; }), where(from, fromGuess, [](int s) { return s < 0; }));
+    return gap.lo < 0 ? HeldStretch::All() : HeldStretch{gap.lo, gap.hi, true};
+}
+
+// Narrows the run first..last of mirror image M to the pixels the image owns: where two images meet,
+// on an axis or a diagonal, the pixel goes out in one of them only. False when none is left.
+template <size_t M>
+[[gnu::always_inline]] inline bool OwnStretch(int32_t& first, int32_t& last, int32_t across) {
+    constexpr Mirror m = CircleMirrors[M];
+    if (first == 0 && !m.ownsAxis) first = 1;
+    if (!m.level && last == across) --last;
+    return first <= last;
+}
+
+// The pixel (t, across) of mirror image M, unless another image owns it; `Shared` where it may lie
+// on an axis or a diagonal, where two images meet.
+template <size_t M, bool Cut, bool Shared>
+[[gnu::always_inline]] inline void PutMirroredPixel(const SpanOut& out, int32_t cx, int32_t cy, int32_t t, int32_t across) {
+    constexpr Mirror m = CircleMirrors[M];
+    if (Shared && ((t == 0 && !m.ownsAxis) || (!m.level && t == across))) return;
+    const int32_t x = cx + m.xt * t + m.xa * across, y = cy + m.yt * t + m.ya * across;
+    if (Cut && !out.clip.Contains(x, y)) return;
+    out.plot(detail::Short(x), detail::Short(y));
 }
 
 // The thin circle of `radius` around absolute (cx, cy), cut to the sweep, run by run in the eight
-// mirror images.
-template <bool Cut>
-void PutThinCircle(const SpanOut& out, int32_t cx, int32_t cy, int32_t radius, const SweepRule& rule) {
+// mirror images, each image's pixels those of its held stretch. A short run goes out pixel by pixel,
+// the eight images of a pixel together, so that the run's length is tested by one loop rather than
+// eight whose ends the processor would mispredict; a long run goes out as a span in each image. Between
+// the t where an image's stretch begins or ends, which images are held is one mask; only a run across
+// such a t asks the stretches pixel by pixel, and the columns no image holds are not walked. The hooks
+// and the centre are taken into locals that no call can reach, so that they stay in registers across
+// the hook calls. `WholeTurn` makes the whole circle's own copy, which never asks the sweep.
+template <bool Cut, bool WholeTurn>
+[[gnu::noinline]] void PutCircleRuns(const SpanOut& caller, int32_t centreX, int32_t centreY, int32_t radius,
+                                     const SweepRule& rule) {
+    const SpanOut out = caller;
+    const int32_t cx = centreX, cy = centreY;
     constexpr auto images = std::make_index_sequence<std::size(CircleMirrors)>();
-    MirrorCut cuts[std::size(CircleMirrors)]{};
-    [&]<size_t... M>(std::index_sequence<M...>) {
-        ((cuts[M] = rule.OctantCover(CircleMirrors[M].octant) == SweepRule::Cover::Part ? MirrorCutOf<M>(rule) : MirrorCut{}),
-         ...);
-    }(images);
-    ForEachCircleRun(radius, [&](int32_t from, int32_t to, int32_t across) {
+    HeldStretch held[std::size(CircleMirrors)];
+    int32_t firstT = 0, lastT = INT32_MAX;
+    uint32_t mask = 0xFF;             // bit M: image M holds the columns up to nextChange
+    int32_t nextChange = INT32_MAX;  // the first column where an image's stretch begins or ends
+    const auto settle = [&](int32_t t) {
+        mask = 0, nextChange = INT32_MAX;
+        for (size_t m = 0; m < std::size(CircleMirrors); ++m) {
+            mask |= uint32_t{held[m].Holds(t)} << m;
+            nextChange = std::min(nextChange, held[m].NextChange(t));
+        }
+    };
+    if constexpr (!WholeTurn) {
+        [&]<size_t... M>(std::index_sequence<M...>) { ((held[M] = HeldOf<M>(rule, radius)), ...); }(images);
+        firstT = INT32_MAX, lastT = -1;
+        for (const HeldStretch& h : held) {
+            if (h.outside || h.lo == 0) firstT = 0;
+            else if (h.lo > 0) firstT = std::min(firstT, h.lo);
+            lastT = std::max(lastT, h.outside ? INT32_MAX : h.hi);
+        }
+        if (firstT > lastT) return;
+        settle(firstT);
+    }
+    const auto putPixels = [&]<bool Shared>(int32_t from, int32_t to, int32_t across, auto heldAt) {
+        for (int32_t t = from; t <= to; ++t)
+            [&]<size_t... M>(std::index_sequence<M...>) {
+                ((heldAt(M, t) ? PutMirroredPixel<M, Cut, Shared>(out, cx, cy, t, across) : void()), ...);
+            }(images);
+    };
+    ForEachCircleRun(radius, firstT, lastT, [&](int32_t from, int32_t to, int32_t across) {
+        const bool shortRun = to - from + 1 < ShortestHookSpan;
+        if (!WholeTurn && to >= nextChange) {  // an image's stretch begins or ends in this run
+            if (shortRun)
+                putPixels.template operator()<true>(from, to, across, [&](size_t m, int32_t t) { return held[m].Holds(t); });
+            else
+                [&]<size_t... M>(std::index_sequence<M...>) {
+                    ((void)[&] {
+                        int32_t first = from, last = to;
+                        if (!OwnStretch<M>(first, last, across)) return;
+                        held[M].ForEachIn(first, last,
+                                          [&](int32_t t1, int32_t t2) { PutMirrored<M, Cut>(out, cx, cy, t1, t2, across); });
+                    }(), ...);
+                }(images);
+            return settle(to + 1);
+        }
+        if (shortRun) {
+            // Only the first run touches an axis and only the last may reach the diagonal.
+            const auto inMask = [&](size_t m, int32_t) { return WholeTurn || (mask >> m & 1); };
+            if (from > 0 && to < across) return putPixels.template operator()<false>(from, to, across, inMask);
+            return putPixels.template operator()<true>(from, to, across, inMask);
+        }
         [&]<size_t... M>(std::index_sequence<M...>) {
-            (PutMirroredRun<M, Cut>(out, cx, cy, rule, cuts[M], from, to, across), ...);
+            ((void)[&] {
+                int32_t first = from, last = to;
+                if ((WholeTurn || (mask >> M & 1)) && OwnStretch<M>(first, last, across))
+                    PutMirrored<M, Cut>(out, cx, cy, first, last, across);
+            }(), ...);
         }(images);
     });
+}
+
+template <bool Cut>
+void PutThinCircle(const SpanOut& out, int32_t cx, int32_t cy, int32_t radius, const SweepRule& rule) {
+    if (rule.WholeTurn()) PutCircleRuns<Cut, true>(out, cx, cy, radius, rule);
+    else PutCircleRuns<Cut, false>(out, cx, cy, radius, rule);
 }
 
 // The thin ellipse (rx != ry, or a flat one) pixel by pixel, cut to the sweep and the drawing area;
