@@ -151,12 +151,6 @@ void FreeRowImage() {
     rowImageBytes = 0;
 }
 
-// A one-row image of `width` pixels, as GetImage would head it.
-void SetRowImageHeader(int32_t width) {
-    const uint32_t header[3] = {static_cast<uint32_t>(width - 1), 0, 0};
-    std::memcpy(rowImage, header, sizeof header);
-}
-
 uint8_t* RowPixels() { return rowImage + ImageHeaderBytes; }
 
 // Pixels of the surface only: the pixel hooks do not clip against it when the viewport's clip flag is
@@ -199,49 +193,54 @@ void ProgramPalette(uint32_t entries) {
     }
 }
 
-// The values of a row of the file in Graph's 16-bit pixel values, into the row image: a byte each
-// at 8 bits, two pixels to a byte (the high nibble first) at 4.
-// One loop per depth: the 8-bit one becomes vector code.
-void WidenRow(const uint8_t* __restrict bytes, int32_t width) {
-    uint8_t* __restrict values = RowPixels();
-    if (bitCount == 8) {
-        for (int32_t c = 0; c < width; ++c) {
-            const uint16_t value = bytes[c];
-            std::memcpy(values + 2 * c, &value, sizeof value);
-        }
-        return;
-    }
-    for (int32_t c = 0; c < width; ++c) {
-        const uint16_t value = c % 2 == 0 ? bytes[c / 2] >> 4 : bytes[c / 2] & 0x0F;
-        std::memcpy(values + 2 * c, &value, sizeof value);
-    }
-}
-
 // Rows are read from the file in blocks of about this many bytes: a read per row would cost more
 // than drawing it.
 constexpr uint32_t ReadBlockBytes = 64 * 1024;
 
-// The rows, bottom row first as the file holds them, each drawn by PutImage with the row image. A
-// file that ends inside a row draws the whole rows before it, then the read of the cut row raises
-// its run-time error as a read of that row alone would.
+// The pixels of a 4-bit row, a byte each, two to a file byte with the high nibble first.
+void UnpackRow4(const uint8_t* __restrict bytes, uint8_t* __restrict pixels, int32_t width) {
+    for (int32_t c = 0; c < width; ++c) pixels[c] = c % 2 == 0 ? bytes[c / 2] >> 4 : bytes[c / 2] & 0x0F;
+}
+
+// `count` whole rows of a block as they came from the file, the lowest first, drawn with the highest
+// at viewport row `top`: read upwards from the last, they are a picture of rows `stride` bytes apart
+// the other way. 8-bit rows are the file's bytes as they are, padding left out; 4-bit rows are
+// unpacked into `unpacked` first.
+void DrawBlock(int32_t x, int32_t top, const uint8_t* block, uint32_t count, int32_t width, uint8_t* unpacked) {
+    const uint8_t* rows = block;
+    int32_t stride = static_cast<int32_t>(rowBytes);
+    if (bitCount == 4) {
+        for (uint32_t i = 0; i < count; ++i) UnpackRow4(block + i * rowBytes, unpacked + i * static_cast<uint32_t>(width), width);
+        rows = unpacked, stride = width;
+    }
+    graph::PutPixelRows(static_cast<int16_t>(x), static_cast<int16_t>(top), rows + (count - 1) * static_cast<uint32_t>(stride),
+                        width, static_cast<int32_t>(count), -stride, graph::CopyPut);
+}
+
+// The rows, bottom row first as the file holds them, drawn a block at a time with PutPixelRows, which
+// moves them straight into the rows of the screen where the hooks allow it and gives every pixel to
+// a program's own hooks otherwise, as PutImage does. A file that ends inside a row draws the whole
+// rows before it, then the read of the cut row raises its run-time error as a read of that row alone
+// would.
 void DrawRows(int32_t x, int32_t y, int32_t width, int32_t height) {
     const uint32_t blockRows = std::max(ReadBlockBytes / rowBytes, 1u);
     const uint32_t blockBytes = blockRows * rowBytes;
+    const uint32_t unpackedBytes = bitCount == 4 ? blockRows * static_cast<uint32_t>(width) : 0;
     auto* block = static_cast<uint8_t*>(rtl::GetMem(blockBytes));
+    auto* unpacked = static_cast<uint8_t*>(unpackedBytes > 0 ? rtl::GetMem(unpackedBytes) : nullptr);
     for (int32_t r = height - 1; r >= 0;) {
         const uint32_t rows = std::min(blockRows, static_cast<uint32_t>(r) + 1);
         uint32_t done = 0;
         rtl::BlockRead(bmpFile, block, rows * rowBytes, &done);
         const uint32_t whole = done / rowBytes;
-        for (uint32_t i = 0; i < whole; ++i, --r) {
-            WidenRow(block + i * rowBytes, width);
-            graph::PutImage(static_cast<int16_t>(x), static_cast<int16_t>(y + r), rowImage, graph::CopyPut);
-        }
+        if (whole > 0) DrawBlock(x, y + r - static_cast<int32_t>(whole) + 1, block, whole, width, unpacked);
+        r -= static_cast<int32_t>(whole);
         if (whole < rows) {
             rtl::BlockRead(bmpFile, block, rowBytes);  // past the end: the read error of the cut row
             break;
         }
     }
+    if (unpacked != nullptr) rtl::FreeMem(unpacked, unpackedBytes);
     rtl::FreeMem(block, blockBytes);
 }
 
@@ -355,10 +354,7 @@ void Load(const std::string& fileName, int32_t x, int32_t y, int32_t& width, int
     ProgramPalette(entries);
     rtl::Seek(bmpFile, fileHeader.bfOffBits);
 
-    AllocateRowImage();
-    SetRowImageHeader(width);
     DrawRows(x, y, width, height);
-    FreeRowImage();
     rtl::Close(bmpFile);
 }
 

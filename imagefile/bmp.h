@@ -4,9 +4,11 @@
 // Load draws a file onto the screen (the virtual screen when it is installed) with its top-left corner
 // at a viewport point and programs the VGA DAC from the file's colour table; Save writes a rectangle
 // of the screen with the current DAC palette, 4 bits per pixel in 16 colours and 8 in 256. The file is
-// opened and closed within each call; one row buffer in Graph's image format (and for Save a block of
-// rows on their way to the file, about 64 KB) is taken from the heap for the call and given back at
-// its end.
+// opened and closed within each call. Load reads the rows a block of about 64 KB at a time and draws
+// each block with Graph's PutPixelRows, the file's bytes as they are at 8 bits, a byte a pixel once
+// unpacked at 4 (a second buffer for that); Save takes one row buffer in Graph's image format and a
+// block of rows on their way to the file, about 64 KB. The buffers are taken from the heap for the call
+// and given back at its end.
 //
 // Format (little-endian): the 14-byte file header ("BM", file size, 0, offset of the pixel rows), the
 // 40-byte information header, the colour table at offset 54 (blue, green, red, 0 for each entry; 16 or
@@ -25,9 +27,9 @@
 // A colour table shorter than the full one (biClrUsed below the full count and the pixel rows starting
 // before the full table's end), as other programs write it, sets only the entries the file has.
 //
-// Owns the open file, the headers, the colour table and the row buffer of the call in progress (neither
-// call is re-entrant). Calls the run-time (files, heap), Graph (images, pixels, the viewport), the VGA
-// DAC ports, the video BIOS (the attribute palette) and the log.
+// Owns the open file, the headers, the colour table and the buffers of the call in progress (neither
+// call is re-entrant). Calls the run-time (files, heap), Graph (images, pixel rows, pixels, the
+// viewport), the VGA DAC ports, the video BIOS (the attribute palette) and the log.
 #pragma once
 
 #include <cstdint>
@@ -38,7 +40,8 @@ void Load(const std::string& fileName, int32_t x, int32_t y, int32_t& width, int
 // Writes the width x height region whose top-left corner is the viewport point (x, y).
 void Save(const std::string& fileName, int32_t x, int32_t y, int32_t width, int32_t height);
 
-// The widest image Load takes: the row buffer holds at most 16384 16-bit values, the header included.
+// The widest image Load takes: one row of it as a Graph image, its header included, fits 16384 16-bit
+// values. Wider files are refused.
 constexpr int32_t MaxBmpWidth = 16378;
 
 // The messages of this module (Load's are followed by the quoted file name and a full stop).

@@ -2,6 +2,7 @@
 // font with its ten sizes, a user size and vertical text, then every font in Russian (the system's
 // texts are code page 866, which the fonts cover with their Cyrillic letters). Space (or Enter) turns
 // the page, Escape ends the program.
+#include <algorithm>
 #include <string>
 
 #include "core/keyboard.h"
@@ -120,19 +121,26 @@ void SizesPage(uint16_t font) {
     SetTextJustify(LeftText, TopText);
 }
 
-// Every font in Russian: the pangram that holds all 33 letters, after the font's name in Latin letters.
+// Every font in Russian: the pangram that holds all 33 letters, on two lines after the font's name in
+// Latin letters, both at the size that fits the longer one, at most nine sixteenths of size 4.
 void CyrillicPage() {
     ClearPage();
-    const std::string russian = rtl::Utf8ToCp866(": Съешь же ещё этих мягких французских булок, да выпей чаю");
+    const std::string first = rtl::Utf8ToCp866(": Съешь же ещё этих мягких"),
+                      second = rtl::Utf8ToCp866("французских булок, да выпей чаю");
     for (uint16_t font = 1; font <= FontCount; ++font) {
-        const auto y = static_cast<int16_t>(10 + (font - 1) * 47);
+        const auto y = static_cast<int16_t>(6 + (font - 1) * 47);
         SetTextStyle(SimplexFont, HorizDir, 3);
         SetColor(Gold);
-        OutTextXY(8, static_cast<int16_t>(y + 6), std::to_string(font));
-        const std::string text = FontNames[font] + russian;
-        Fitted(font, Width - 60, text);
+        OutTextXY(8, static_cast<int16_t>(y + 10), std::to_string(font));
+        const std::string name = FontNames[font] + first;
+        SetTextStyle(font, HorizDir, 4);
+        const uint16_t wide = std::max(TextWidth(name), TextWidth(second)), room = Width - 60;
+        if (wide * 9 <= room * 16) SetUserCharSize(9, 16, 9, 16);
+        else SetUserCharSize(room, wide, room, wide);
+        SetTextStyle(font, HorizDir, UserCharSize);
         SetColor(font % 2 ? White() : uint16_t{Sky});
-        OutTextXY(48, y, text);
+        OutTextXY(48, y, name);
+        OutTextXY(72, static_cast<int16_t>(y + TextHeight(second) + 4), second);
     }
 }
 

@@ -9,7 +9,9 @@
 // it is decided in whole numbers: by its octant where an octant lies wholly inside or outside the
 // sweep, by the sign of a cross product with the end's direction in the two octants the ends cut. A
 // circle goes out as the runs of its midpoint octant in their eight mirror images, the long ones
-// through HLine and VLine, whether it is whole, partial or cut by the drawing area.
+// through HLine and VLine, whether it is whole, partial or cut by the drawing area; what a sweep
+// holds of an image is one stretch of the octant's columns (or all but one), whose borders are found
+// once by halving, so that no pixel of a circle is compared with the ends.
 //
 // Owns the coordinates of the last arc and the program's own aspect ratio. Calls the outline and fill
 // helpers (strokes.cpp), the hooks and the drawing state.
@@ -82,14 +84,11 @@ public:
 
     explicit SweepRule(const Sweep& sweep)
         : turn_(sweep.turn), from_(DirectionAt(sweep.start)), to_(DirectionAt((sweep.start + sweep.turn) % 360)) {
-        const int32_t end = (sweep.start + sweep.turn) % 360;
         for (int k = 0; k < 8; ++k) {
             const int32_t fromStart = ((45 * k - sweep.start) % 360 + 360) % 360;  // where the octant begins
             if (turn_ >= 360 || fromStart + 45 <= turn_) octant_[k] = Cover::Whole;
             else if (fromStart > turn_ && fromStart + 45 < 360) octant_[k] = Cover::None;
             else octant_[k] = Cover::Part;
-            startIn_[k] = InOctant(k, sweep.start);
-            bothEnds_[k] = startIn_[k] && InOctant(k, end);
         }
     }
 
@@ -99,12 +98,10 @@ public:
     // What the sweep holds of octant k, borders included.
     Cover OctantCover(int k) const { return octant_[k]; }
 
-    // Whether both ends lie in octant k, borders included. Where one end at most does, the directions
-    // of the octant that the sweep holds are one stretch reaching one of its borders.
-    bool BothEndsIn(int k) const { return bothEnds_[k]; }
-
-    // The direction of an end that lies in octant k (the start's where both do).
-    const Direction& EndIn(int k) const { return startIn_[k] ? from_ : to_; }
+    // The sweep in whole degrees and the directions of its two ends.
+    int32_t Turn() const { return turn_; }
+    const Direction& From() const { return from_; }
+    const Direction& To() const { return to_; }
 
     bool Holds(int64_t x, int64_t y) const {
         if (turn_ >= 360 || (x == 0 && y == 0)) return true;
@@ -131,11 +128,6 @@ public:
         return (exact > 0) - (exact < 0);
     }
 
-    // Whether whole degree `degrees` (0 to 359) lies in octant k, its borders included.
-    static bool InOctant(int k, int32_t degrees) {
-        return (degrees >= 45 * k && degrees <= 45 * k + 45) || (k == 7 && degrees == 0);
-    }
-
     // The octant of the direction (x, y), strictly inside one; -1 on an axis or a diagonal.
     static int OctantOf(int64_t x, int64_t y) {
         const int64_t ax = x < 0 ? -x : x, ay = y < 0 ? -y : y;
@@ -148,7 +140,6 @@ private:
     int32_t turn_;
     Direction from_, to_;
     Cover octant_[8];
-    bool startIn_[8], bothEnds_[8];
 };
 
 // The direction of the pixel (dx, dy) from the centre (y down) on the circle the ellipse of radii
@@ -259,24 +250,6 @@ void ForEachHeldStretch(int32_t first, int32_t last, Holds holds, Run run) {
     }
 }
 
-// ForEachHeldStretch where the pixels held are one stretch reaching `first` or `last` (or none): both
-// ends are tested, and the border between them found by halving.
-template <typename Holds, typename Run>
-void ForEachHeldStretchAtAnEnd(int32_t first, int32_t last, Holds holds, Run run) {
-    const bool atFirst = holds(first), atLast = holds(last);
-    if (atFirst == atLast) {
-        if (atFirst) run(first, last);
-        return;
-    }
-    int32_t low = first, high = last;  // holds(low) == atFirst, holds(high) == atLast
-    while (high - low > 1) {
-        const int32_t middle = low + (high - low) / 2;
-        (holds(middle) == atFirst ? low : high) = middle;
-    }
-    if (atFirst) run(first, low);
-    else run(high, last);
-}
-
 // One of the eight mirror images of the circle's octant from the top towards the diagonal, whose pixel
 // (t, a), t along the run and a across it, lies at (dx, dy) = (xt t + xa a, yt t + ya a) from the centre
 // (y down). Level images run along x, upright ones along y. Where two images meet (t = 0 on the axes,
@@ -293,17 +266,31 @@ constexpr Mirror CircleMirrors[8] = {
     {0, 1, 1, 0, false, false, 7}, {0, 1, -1, 0, false, true, 0},
 };
 
+// The across of the circle's octant at t: the midpoint method keeps y while x^2 + y^2 - y stays below
+// radius^2, so it is the largest a with t^2 + a^2 - a < radius^2 (at least 1 for t below the radius).
+int32_t AcrossAt(int32_t radius, int32_t t) {
+    if (t == 0) return radius;
+    const int64_t room = int64_t{radius} * radius - int64_t{t} * t;  // a^2 - a < room
+    auto a = static_cast<int64_t>((1 + std::sqrt(1 + 4 * double(room))) / 2);
+    while (a > 1 && a * a - a >= room) --a;
+    while ((a + 1) * a < room) ++a;
+    return static_cast<int32_t>(a);
+}
+
 // The runs of the midpoint circle of `radius` in the octant from the top towards the diagonal, where x
-// steps while y holds: `run(from, to, across)` for the pixels (from..to, across), in order.
+// steps while y holds, from column firstT to column lastT: `run(from, to, across)` for the pixels
+// (from..to, across), in order. The method's state at a column is known from the column alone.
 template <typename Run>
-void ForEachCircleRun(int32_t radius, Run run) {
-    int32_t x = 0, y = radius, decision = 1 - radius, runStart = 0;
-    while (x <= y) {
+void ForEachCircleRun(int32_t radius, int32_t firstT, int32_t lastT, Run run) {
+    if (firstT >= radius) return;  // past the octant's last column
+    int32_t x = firstT, y = AcrossAt(radius, firstT), runStart = firstT;
+    int32_t decision = static_cast<int32_t>((int64_t{x} + 1) * (x + 1) + int64_t{y} * (y - 1) - int64_t{radius} * radius);
+    while (x <= y && x <= lastT) {
         const int32_t runEnd = x, runY = y;
         if (decision < 0) decision += 2 * x + 3;
         else decision += 2 * (x - y) + 5, --y;
         ++x;
-        if (y != runY || x > y) run(runStart, runEnd, runY), runStart = x;
+        if (y != runY || x > y || x > lastT) run(runStart, runEnd, runY), runStart = x;
     }
 }
 
@@ -327,106 +314,214 @@ template <size_t M, bool Cut>
     else PutUpright<Cut>(out, x1, std::min(y1, y2), std::max(y1, y2));
 }
 
-// Where one end cuts the octant of a mirror image: the run's ratio t / a along the end's direction,
-// and whether the sweep holds the pixels below it (t below ratio * a) or those above. Along a run and
-// from run to run the direction turns one way, so a run wholly on one side is decided by one
-// comparison; only the run the end crosses (within a millionth of a pixel, far above the rounding of
-// the doubles) is compared pixel by pixel with the ends.
-struct MirrorCut {
-    double ratio;
-    bool heldBelow;
+// The t of a run of the octant (t, AcrossAt(t)) that the sweep holds in one mirror image: lo..hi, or
+// when `outside` all but lo..hi. An image's directions turn one way as t grows, through less than a
+// half turn, so a sweep holds one stretch of them or all but one.
+struct HeldStretch {
+    int32_t lo, hi;  // lo = hi = -1: none
+    bool outside;
+
+    static constexpr HeldStretch All() { return {0, INT32_MAX, false}; }
+    static constexpr HeldStretch None() { return {-1, -1, false}; }
+
+    bool Holds(int32_t t) const { return (static_cast<uint32_t>(t - lo) <= static_cast<uint32_t>(hi - lo)) != outside; }
 };
 
-template <size_t M>
-MirrorCut MirrorCutOf(const SweepRule& rule) {
-    constexpr Mirror m = CircleMirrors[M];
-    const Direction& end = rule.EndIn(m.octant);
-    // (x, y) = (xt t + xa a, -(yt t + ya a)), each image a signed exchange of t and a.
-    const double t = m.level ? double(end.x) * m.xt : -double(end.y) * m.yt;
-    const double a = m.level ? -double(end.y) * m.ya : double(end.x) * m.xa;
-    const double ratio = a > 0 ? t / a : 0;
-    const int32_t probeT = ratio > 0.5 ? 0 : 1;  // a direction of the octant well off the end's
-    const bool probeHeld = rule.HoldsByEnds(m.xt * probeT + m.xa, -(m.yt * probeT + m.ya));
-    return {ratio, probeT == 0 ? probeHeld : !probeHeld};
-}
-
-// The part of the run first..last in mirror image M that the sweep holds, where an end cuts its
-// octant: along a run the direction turns one way, so unless both ends cut the octant, what the
-// sweep holds is one stretch at one end of the run, found by comparing with the ends.
-template <size_t M, bool Cut>
-[[gnu::noinline]] void PutMirroredCut(const SpanOut& out, int32_t cx, int32_t cy, const SweepRule& rule, int32_t first,
-                                      int32_t last, int32_t across) {
-    constexpr Mirror m = CircleMirrors[M];
-    const auto holds = [&](int32_t t) { return rule.HoldsByEnds(m.xt * t + m.xa * across, -(m.yt * t + m.ya * across)); };
-    const auto put = [&](int32_t t1, int32_t t2) { PutMirrored<M, Cut>(out, cx, cy, t1, t2, across); };
-    if (rule.BothEndsIn(m.octant)) ForEachHeldStretch(first, last, holds, put);
-    else ForEachHeldStretchAtAnEnd(first, last, holds, put);
-}
-
-// One run of the circle's octant in mirror image M, cut to the sweep: an octant the sweep holds whole
-// goes out whole, one apart from it not at all, one an end cuts through PutMirroredCut. The image is a
-// constant, so that each of the eight folds to its own code.
-template <size_t M, bool Cut>
-[[gnu::always_inline]] inline void PutMirroredRun(const SpanOut& out, int32_t cx, int32_t cy, const SweepRule& rule,
-                                                  const MirrorCut& cut, int32_t from, int32_t to, int32_t across) {
-    constexpr Mirror m = CircleMirrors[M];
-    const int32_t first = from == 0 && !m.ownsAxis ? 1 : from;
-    const int32_t last = !m.level && to == across ? to - 1 : to;
-    if (first > last) return;
-    switch (rule.OctantCover(m.octant)) {
-        case SweepRule::Cover::None: return;
-        case SweepRule::Cover::Whole: return PutMirrored<M, Cut>(out, cx, cy, first, last, across);
-        case SweepRule::Cover::Part:
-            if (!rule.BothEndsIn(m.octant)) {
-                const double edge = cut.ratio * across;
-                if (last < edge - 1e-6 || first > edge + 1e-6) {
-                    if ((last < edge) == cut.heldBelow) PutMirrored<M, Cut>(out, cx, cy, first, last, across);
-                    return;
-                }
-            }
-            return PutMirroredCut<M, Cut>(out, cx, cy, rule, first, last, across);
+// The t of 0..last where `holds`, true on a stretch that reaches 0 or last (or everywhere or nowhere).
+// `guess` is where the border mostly lies, between guess and guess + 1 (-1: there is none): two probes
+// there settle it. Otherwise both ends are probed and the border found by halving.
+template <typename Holds>
+HeldStretch StretchWhere(int32_t last, int32_t guess, Holds holds) {
+    if (guess < 0) return holds(0) ? HeldStretch{0, last, false} : HeldStretch::None();
+    if (guess < last) {
+        const bool before = holds(guess);
+        if (holds(guess + 1) != before) return before ? HeldStretch{0, guess, false} : HeldStretch{guess + 1, last, false};
     }
+    const bool atFirst = holds(0);
+    if (holds(last) == atFirst) return atFirst ? HeldStretch{0, last, false} : HeldStretch::None();
+    int32_t low = 0, high = last;  // holds(low) == atFirst, holds(high) != atFirst
+    while (high - low > 1) {
+        const int32_t middle = low + (high - low) / 2;
+        (holds(middle) == atFirst ? low : high) = middle;
+    }
+    return atFirst ? HeldStretch{0, low, false} : HeldStretch{high, last, false};
 }
 
-// The thin circle of `radius` around absolute (cx, cy), cut to the sweep, run by run in the eight
-// mirror images.
-template <bool Cut>
-void PutThinCircle(const SpanOut& out, int32_t cx, int32_t cy, int32_t radius, const SweepRule& rule) {
+HeldStretch Overlap(const HeldStretch& a, const HeldStretch& b) {
+    const int32_t lo = std::max(a.lo, b.lo), hi = std::min(a.hi, b.hi);
+    return lo <= hi ? HeldStretch{lo, hi, false} : HeldStretch::None();
+}
+
+// What the sweep holds of mirror image M of the circle's octant, t = 0 .. radius - 1 (the octant
+// ends before: past it the directions turn on the same way). Where an end cuts the image's octant, the
+// side of each end's line is found where it changes, each a stretch reaching 0 or the last t, and the
+// sweep's rule (SweepRule::HoldsByEnds) made of them: both sides for a sweep up to a half turn, all
+// but the gap between them for a larger one, the start's own line for an empty one.
+template <size_t M>
+HeldStretch HeldOf(const SweepRule& rule, int32_t radius) {
+    constexpr Mirror m = CircleMirrors[M];
+    switch (rule.OctantCover(m.octant)) {
+        case SweepRule::Cover::None: return HeldStretch::None();
+        case SweepRule::Cover::Whole: return HeldStretch::All();
+        case SweepRule::Cover::Part: break;
+    }
+    const int32_t last = std::max(radius - 1, 0);
+    // (x, y) = (xt t + xa a, -(yt t + ya a)): each image a signed exchange of t and a.
+    const auto side = [&](const Direction& end, int32_t t) {
+        const int32_t a = AcrossAt(radius, t);
+        return SweepRule::Side(end, m.xt * t + m.xa * a, -(m.yt * t + m.ya * a));
+    };
+    // Where the end's line crosses the image: t / a there is the end's own, and t^2 + a^2 about
+    // radius^2. The image's pixels all have t >= 0 and a > 0, so a line along a = 0, or through t < 0
+    // where a > 0, leaves them all on one side (the doubles' signs are the integers' own): -1.
+    const auto guessOf = [&](const Direction& end) {
+        double t = m.level ? double(end.x) * m.xt : -double(end.y) * m.yt;
+        double a = m.level ? -double(end.y) * m.ya : double(end.x) * m.xa;
+        if (a < 0) t = -t, a = -a;
+        if (t < 0 || a == 0) return -1;
+        return static_cast<int32_t>(std::min(double(last), radius * t / std::sqrt(t * t + a * a)));
+    };
+    const Direction &from = rule.From(), &to = rule.To();
+    const int32_t fromGuess = guessOf(from), toGuess = guessOf(to);
+    const auto where = [&](const Direction& end, int32_t guess, auto sideHolds) {
+        return StretchWhere(last, guess, [&](int32_t t) { return sideHolds(side(end, t)); });
+    };
+    if (rule.Turn() == 0) {  // the start's line, on the start's side of the centre
+        const HeldStretch line = Overlap(where(from, fromGuess, [](int s) { return s >= 0; }),
+                                         where(from, fromGuess, [](int s) { return s <= 0; }));
+        if (line.lo < 0) return line;
+        const int32_t a = AcrossAt(radius, line.lo);
+        return rule.HoldsByEnds(m.xt * line.lo + m.xa * a, -(m.yt * line.lo + m.ya * a)) ? line : HeldStretch::None();
+    }
+    if (rule.Turn() <= 180)
+        return Overlap(where(from, fromGuess, [](int s) { return s >= 0; }), where(to, toGuess, [](int s) { return s <= 0; }));
+    const HeldStretch gap =
+        Overlap(where(to, toGuess, [](int s) { return s > 0; }), where(from, fromGuess, [](int s) { return s < 0; }));
+    return gap.lo < 0 ? HeldStretch::All() : HeldStretch{gap.lo, gap.hi, true};
+}
+
+// Narrows the run first..last of mirror image M to the pixels the image owns: where two images meet,
+// on an axis or a diagonal, the pixel goes out in one of them only. False when none is left.
+template <size_t M>
+[[gnu::always_inline]] inline bool OwnStretch(int32_t& first, int32_t& last, int32_t across) {
+    constexpr Mirror m = CircleMirrors[M];
+    if (first == 0 && !m.ownsAxis) first = 1;
+    if (!m.level && last == across) --last;
+    return first <= last;
+}
+
+// The pixel (t, across) of mirror image M, unless another image owns it; `Shared` where it may lie
+// on an axis or a diagonal, where two images meet.
+template <size_t M, bool Cut, bool Shared>
+[[gnu::always_inline]] inline void PutMirroredPixel(const SpanOut& out, int32_t cx, int32_t cy, int32_t t, int32_t across) {
+    constexpr Mirror m = CircleMirrors[M];
+    if (Shared && ((t == 0 && !m.ownsAxis) || (!m.level && t == across))) return;
+    const int32_t x = cx + m.xt * t + m.xa * across, y = cy + m.yt * t + m.ya * across;
+    if (Cut && !out.clip.Contains(x, y)) return;
+    out.plot(detail::Short(x), detail::Short(y));
+}
+
+// The columns firstT..lastT of the circle of `radius` around absolute (cx, cy), run by run in the
+// mirror images of `mask` (bit M: image M; all eight unless `Masked`). A short run goes out pixel by
+// pixel, the eight images of a pixel together, so that the run's length is tested by one loop rather
+// than eight whose ends the processor would mispredict; a long run goes out as a span in each image.
+// The hooks and the centre are taken into locals that no call can reach, so that they stay in
+// registers across the hook calls.
+template <bool Cut, bool Masked>
+[[gnu::noinline]] void PutCircleColumns(const SpanOut& caller, int32_t centreX, int32_t centreY, int32_t radius,
+                                        int32_t firstT, int32_t lastT, uint32_t mask) {
+    const SpanOut out = caller;
+    const int32_t cx = centreX, cy = centreY;
     constexpr auto images = std::make_index_sequence<std::size(CircleMirrors)>();
-    MirrorCut cuts[std::size(CircleMirrors)]{};
-    [&]<size_t... M>(std::index_sequence<M...>) {
-        ((cuts[M] = rule.OctantCover(CircleMirrors[M].octant) == SweepRule::Cover::Part ? MirrorCutOf<M>(rule) : MirrorCut{}),
-         ...);
-    }(images);
-    ForEachCircleRun(radius, [&](int32_t from, int32_t to, int32_t across) {
+    const auto held = [&](size_t m) { return !Masked || (mask >> m & 1); };
+    const auto putPixels = [&]<bool Shared>(int32_t from, int32_t to, int32_t across) {
+        for (int32_t t = from; t <= to; ++t)
+            [&]<size_t... M>(std::index_sequence<M...>) {
+                ((held(M) ? PutMirroredPixel<M, Cut, Shared>(out, cx, cy, t, across) : void()), ...);
+            }(images);
+    };
+    ForEachCircleRun(radius, firstT, lastT, [&](int32_t from, int32_t to, int32_t across) {
+        if (to - from + 1 < ShortestHookSpan) {
+            // Only the first run touches an axis and only the last may reach the diagonal.
+            if (from > 0 && to < across) return putPixels.template operator()<false>(from, to, across);
+            return putPixels.template operator()<true>(from, to, across);
+        }
         [&]<size_t... M>(std::index_sequence<M...>) {
-            (PutMirroredRun<M, Cut>(out, cx, cy, rule, cuts[M], from, to, across), ...);
+            ((void)[&] {
+                int32_t first = from, last = to;
+                if (held(M) && OwnStretch<M>(first, last, across)) PutMirrored<M, Cut>(out, cx, cy, first, last, across);
+            }(), ...);
         }(images);
     });
 }
 
-// The thin ellipse (rx != ry, or a flat one) pixel by pixel, cut to the sweep and the drawing area;
-// the extras it draws are struck. A quadrant whose two octants the sweep holds whole, or neither of,
-// is decided once: only the pixels of the quadrants an end cuts are compared. Quadrant q holds the
-// directions 90 q to 90 q + 90 (octants 2q and 2q + 1); a pixel on an axis is told to the quadrant
-// whose closed octants hold it as well as any other. The centre lies in every sweep.
-void PutThinEllipse(const SpanOut& out, Extras& extras, int32_t cx, int32_t cy, int32_t rx, int32_t ry,
-                    const SweepRule& rule) {
+// The thin circle of `radius` around absolute (cx, cy), cut to the sweep. A partial one goes out in
+// stretches of columns between the borders of the images' held stretches, over each the images held
+// one mask; columns no image holds are not walked.
+template <bool Cut>
+void PutThinCircle(const SpanOut& out, int32_t cx, int32_t cy, int32_t radius, const SweepRule& rule) {
+    if (rule.WholeTurn()) return PutCircleColumns<Cut, false>(out, cx, cy, radius, 0, INT32_MAX, 0xFF);
+    constexpr size_t count = std::size(CircleMirrors);
+    HeldStretch held[count];
+    [&]<size_t... M>(std::index_sequence<M...>) { ((held[M] = HeldOf<M>(rule, radius)), ...); }(std::make_index_sequence<count>());
+    int32_t borders[2 * count + 1], found = 0;  // the columns where an image's stretch begins or ends
+    borders[found++] = 0;
+    for (const HeldStretch& h : held) {
+        if (h.lo > 0) borders[found++] = h.lo;
+        if (h.hi >= 0 && h.hi < INT32_MAX) borders[found++] = h.hi + 1;
+    }
+    std::sort(borders, borders + found);
+    found = static_cast<int32_t>(std::unique(borders, borders + found) - borders);
+    for (int32_t i = 0; i < found; ++i) {
+        uint32_t mask = 0;
+        for (size_t m = 0; m < count; ++m) mask |= uint32_t{held[m].Holds(borders[i])} << m;
+        const int32_t last = i + 1 < found ? borders[i + 1] - 1 : INT32_MAX;
+        if (mask != 0) PutCircleColumns<Cut, true>(out, cx, cy, radius, borders[i], last, mask);
+    }
+}
+
+// The thin ellipse (rx != ry, or a flat one) pixel by pixel, cut to the sweep and, when `Cut`, to the
+// drawing area; the extras it draws are struck. A quadrant whose two octants the sweep holds whole,
+// or neither of, is decided once. Quadrant q holds the directions 90 q to 90 q + 90 (octants 2q and
+// 2q + 1); a pixel on an axis is told to the quadrant whose closed octants hold it as well as any
+// other. The method gives each quadrant's pixels in the order of their directions, so whether the
+// sweep holds them changes only where an end lies in the quadrant: its pixels are compared with the
+// ends until it has changed that often. The centre lies in every sweep.
+template <bool Cut, bool WholeTurn>
+[[gnu::noinline]] void PutThinEllipse(const SpanOut& out, Extras& extras, int32_t cx, int32_t cy, int32_t rx,
+                                      int32_t ry, const SweepRule& rule) {
     using Cover = SweepRule::Cover;
-    Cover quadrant[4];
+    struct Quadrant {
+        Cover cover;
+        bool started, held;  // for a part: whether its pixels so far began, and the last one's
+        int8_t changesLeft;  // the ends in the closed quadrant, less the changes met
+    } quadrants[4];
     for (int q = 0; q < 4; ++q) {
         const Cover first = rule.OctantCover(2 * q), second = rule.OctantCover(2 * q + 1);
-        quadrant[q] = first == second ? first : Cover::Part;
+        const auto inQuadrant = [q](const Direction& d) {
+            const bool right = d.x >= 0 && (q == 0 || q == 3), left = d.x <= 0 && (q == 1 || q == 2);
+            const bool up = d.y >= 0 && q <= 1, down = d.y <= 0 && q >= 2;
+            return (right || left) && (up || down);
+        };
+        quadrants[q] = {first == second ? first : Cover::Part, false, false,
+                        static_cast<int8_t>(inQuadrant(rule.From()) + inQuadrant(rule.To()))};
     }
     detail::ForEachEllipsePixel(rx, ry, [&](int32_t dx, int32_t dy) {
-        const int q = dy < 0 ? (dx >= 0 ? 0 : 1) : (dx >= 0 ? 3 : 2);  // y down
-        if (quadrant[q] == Cover::None && (dx != 0 || dy != 0)) return;
-        if (quadrant[q] == Cover::Part) {
-            const Direction d = OnCircle(dx, dy, rx, ry);
-            if (!rule.Holds(d.x, d.y)) return;
+        if (!WholeTurn && (dx != 0 || dy != 0)) {
+            Quadrant& quadrant = quadrants[dy < 0 ? (dx >= 0 ? 0 : 1) : (dx >= 0 ? 3 : 2)];  // y down
+            if (quadrant.cover == Cover::None) return;
+            if (quadrant.cover == Cover::Part) {
+                if (!quadrant.started || quadrant.changesLeft > 0) {
+                    const Direction d = OnCircle(dx, dy, rx, ry);
+                    const bool held = rule.Holds(d.x, d.y);
+                    if (quadrant.started && held != quadrant.held) --quadrant.changesLeft;
+                    quadrant.started = true, quadrant.held = held;
+                }
+                if (!quadrant.held) return;
+            }
         }
         const int32_t x = cx + dx, y = cy + dy;
-        if (!out.clip.Contains(x, y)) return;
+        if (Cut && !out.clip.Contains(x, y)) return;
         if (!extras.Empty()) extras.Strike(x, y);
         out.plot(detail::Short(x), detail::Short(y));
     });
@@ -511,7 +606,11 @@ void PutOutline(Extras& extras, int32_t cx, int32_t cy, const SweepRule& rule, i
         if (inside) PutThinCircle<false>(out, cx, cy, rx, rule);
         else PutThinCircle<true>(out, cx, cy, rx, rule);
     } else {
-        PutThinEllipse(out, extras, cx, cy, rx, ry, rule);
+        const bool inside = out.clip.Contains(cx - rx, cy - ry) && out.clip.Contains(cx + rx, cy + ry);
+        if (rule.WholeTurn() && inside) PutThinEllipse<false, true>(out, extras, cx, cy, rx, ry, rule);
+        else if (rule.WholeTurn()) PutThinEllipse<true, true>(out, extras, cx, cy, rx, ry, rule);
+        else if (inside) PutThinEllipse<false, false>(out, extras, cx, cy, rx, ry, rule);
+        else PutThinEllipse<true, false>(out, extras, cx, cy, rx, ry, rule);
     }
     extras.DrawRest(out.plot);
 }

@@ -449,6 +449,14 @@ uint32_t ImageSize(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 void GetImage(int16_t x1, int16_t y1, int16_t x2, int16_t y2, void* bitmap);
 void PutImage(int16_t x, int16_t y, const void* bitmap, uint16_t op);
 
+// Draws a picture of one byte a pixel (the rows of a file, say) as PutImage draws an image of the same
+// values: `height` rows of `width` pixels, the top row at `pixels` and each next one `stride` bytes
+// on (negative for rows stored bottom-up), the top-left corner at the viewport point (x, y), combined
+// by `op`, clipped alike and through the same hooks: the same pixels without a 16-bit image in
+// between. Nothing is drawn when either size is below 1.
+void PutPixelRows(int16_t x, int16_t y, const uint8_t* pixels, int32_t width, int32_t height, int32_t stride,
+                  uint16_t op);
+
 // Joins the run-time's exit chain (graphics is closed at the end when still open) and sets the hooks to
 // the library's own routines. Called once by the platform's start-up.
 void StartGraphUnit();

@@ -106,6 +106,11 @@ __attribute__((target("avx2"))) inline void Widen32(uint8_t* to, const uint8_t* 
 
 // A row of 32 pixels or more ends with one block more that overlaps the one before, storing its last
 // values again, rather than a pixel at a time: a row's cost is then its blocks whatever its width.
+// (Clang takes a version reached only through the load-time choice for an unused function.)
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wunused-function"
+#endif
 __attribute__((target("avx2"))) void WidenInto(uint8_t* to, const uint8_t* from, int64_t count) {
     if (count < 32) return WidenPlainly(to, from, count);
     int64_t i = 0;
@@ -116,6 +121,9 @@ __attribute__((target("avx2"))) void WidenInto(uint8_t* to, const uint8_t* from,
 __attribute__((target("default"))) void WidenInto(uint8_t* to, const uint8_t* from, int64_t count) {
     WidenPlainly(to, from, count);
 }
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 #else
 void WidenInto(uint8_t* to, const uint8_t* from, int64_t count) { WidenPlainly(to, from, count); }
 #endif
@@ -168,45 +176,51 @@ void ReadRowsAtOnce(const detail::RowAccess& access, int32_t x1, int32_t x2, int
 // the same pixels. Shorter runs cost less pixel by pixel than the span's set-up.
 constexpr int64_t ShortestSpanRun = 4;
 
-// The value of pixel `column` of a row of an image.
-uint16_t ValueAt(const uint8_t* pixels, int64_t column) {
-    uint16_t value;
-    std::memcpy(&value, pixels + 2 * column, sizeof value);
+// The pixels of a picture are `Value`s: 16-bit in an image, bytes in the rows PutPixelRows draws.
+// The value of pixel `column` of a row.
+template <typename Value>
+Value ValueAt(const uint8_t* pixels, int64_t column) {
+    Value value;
+    std::memcpy(&value, pixels + sizeof(Value) * column, sizeof value);
     return value;
 }
 
-// Whether the four values from `pixels` all equal `value`: one compare of eight bytes, cheap enough to
-// make before every pixel of a row without runs.
-bool StartsSpanRun(const uint8_t* pixels, uint16_t value) {
-    uint64_t four;
+// Whether the four values from `pixels` all equal `value`: one compare, cheap enough to make before
+// every pixel of a row without runs.
+template <typename Value>
+bool StartsSpanRun(const uint8_t* pixels, Value value) {
+    using Four = std::conditional_t<sizeof(Value) == 1, uint32_t, uint64_t>;
+    constexpr Four EachValue = static_cast<Four>(sizeof(Value) == 1 ? 0x01010101u : 0x0001000100010001u);
+    Four four;
     std::memcpy(&four, pixels, sizeof four);
-    return four == value * 0x0001000100010001u;
+    return four == Four{value} * EachValue;
 }
 
 // The pixels from `from` on that hold `value`, four at a time while they last; the first four are
 // known to.
-int64_t RunLength(const uint8_t* pixels, int64_t from, int64_t columns, uint16_t value) {
+template <typename Value>
+int64_t RunLength(const uint8_t* pixels, int64_t from, int64_t columns, Value value) {
     int64_t end = from + ShortestSpanRun;
-    for (; end + 4 <= columns && StartsSpanRun(pixels + 2 * end, value); end += 4) {}
-    while (end < columns && ValueAt(pixels, end) == value) ++end;
+    for (; end + 4 <= columns && StartsSpanRun(pixels + sizeof(Value) * end, value); end += 4) {}
+    while (end < columns && ValueAt<Value>(pixels, end) == value) ++end;
     return end - from;
 }
 
-// One row of an image, `columns` pixels from `pixels`, drawn from (relativeX, relativeY) of the
+// One row of a picture, `columns` pixels from `pixels`, drawn from (relativeX, relativeY) of the
 // viewport, which is (absoluteX, absoluteY) on the surface. NormalPut (`Copy`) stores each value as
 // PutPixel would (values above 255 only through PutPixel, since the pen holds 8 bits); the other
 // operations combine it by the operation as DirectPutPixel in the pen {value, op} would. The pen is
 // the caller's to restore. A pixel unlike its right neighbour, as most are in a photograph, costs one
 // compare besides its hook call.
-template <bool Copy>
-void PutImageRow(const uint8_t* pixels, int64_t columns, int16_t relativeX, int16_t absoluteX, int16_t relativeY,
-                 int16_t absoluteY, uint16_t op) {
+template <typename Value, bool Copy>
+void PutPictureRow(const uint8_t* pixels, int64_t columns, int16_t relativeX, int16_t absoluteX, int16_t relativeY,
+                   int16_t absoluteY, uint16_t op) {
     const PutPixelProc put = PutPixel;
     const DirectPutPixelProc plot = DirectPutPixel;
     for (int64_t c = 0; c < columns;) {
-        const uint16_t value = ValueAt(pixels, c);
-        const bool span = c + ShortestSpanRun <= columns && ValueAt(pixels, c + 1) == value &&
-                          StartsSpanRun(pixels + 2 * c, value) && (!Copy || value <= 0xFF);
+        const Value value = ValueAt<Value>(pixels, c);
+        const bool span = c + ShortestSpanRun <= columns && ValueAt<Value>(pixels, c + 1) == value &&
+                          StartsSpanRun(pixels + sizeof(Value) * c, value) && (!Copy || value <= 0xFF);
         if (span) {
             const int64_t run = RunLength(pixels, c, columns, value);
             const auto x = static_cast<int16_t>(relativeX + c);
@@ -225,13 +239,18 @@ void PutImageRow(const uint8_t* pixels, int64_t columns, int16_t relativeX, int1
     }
 }
 
-// The low bytes of `count` image values from `values`, combined with the bytes at `to` by `Mode` as
+// The low bytes of `count` values from `values`, combined with the bytes at `to` by `Mode` as
 // ApplyWriteMode combines one pixel (every mode but XOR, OR, AND and NOT stores them as they are).
-// One loop per mode, which the compiler turns into vector code.
-template <uint8_t Mode>
+// One loop per mode, which the compiler turns into vector code; bytes stored as they are are a copy.
+template <typename Value, uint8_t Mode>
 inline __attribute__((always_inline)) void StoreValues(uint8_t* to, const uint8_t* values, int64_t count) {
+    constexpr bool Copies = Mode != XORPut && Mode != OrPut && Mode != AndPut && Mode != NotPut;
+    if constexpr (sizeof(Value) == 1 && Copies) {
+        std::memcpy(to, values, static_cast<size_t>(count));
+        return;
+    }
     for (int64_t i = 0; i < count; ++i) {
-        const auto value = static_cast<uint8_t>(ValueAt(values, i));
+        const auto value = static_cast<uint8_t>(ValueAt<Value>(values, i));
         if constexpr (Mode == XORPut) to[i] ^= value;
         else if constexpr (Mode == OrPut) to[i] |= value;
         else if constexpr (Mode == AndPut) to[i] &= value;
@@ -241,57 +260,110 @@ inline __attribute__((always_inline)) void StoreValues(uint8_t* to, const uint8_
 }
 
 // One row of values stored by `mode`, the mode chosen once a row.
-ROW_LOOP void StoreRow(uint8_t* to, const uint8_t* values, int64_t count, uint8_t mode) {
+template <typename Value>
+inline __attribute__((always_inline)) void StoreRowByMode(uint8_t* to, const uint8_t* values, int64_t count, uint8_t mode) {
     switch (mode) {
-        case XORPut: return StoreValues<XORPut>(to, values, count);
-        case OrPut: return StoreValues<OrPut>(to, values, count);
-        case AndPut: return StoreValues<AndPut>(to, values, count);
-        case NotPut: return StoreValues<NotPut>(to, values, count);
-        default: return StoreValues<CopyPut>(to, values, count);
+        case XORPut: return StoreValues<Value, XORPut>(to, values, count);
+        case OrPut: return StoreValues<Value, OrPut>(to, values, count);
+        case AndPut: return StoreValues<Value, AndPut>(to, values, count);
+        case NotPut: return StoreValues<Value, NotPut>(to, values, count);
+        default: return StoreValues<Value, CopyPut>(to, values, count);
     }
 }
 
-// The rectangle of an image that meets the drawing area: `rows` rows of `columns` values from
-// `pixels`, `stride` bytes apart, whose first pixel lands on the absolute (x, y).
-struct ImagePart {
+// The row loops of each value width, built once a processor kind (not every compiler clones templates).
+ROW_LOOP void StoreImageRow(uint8_t* to, const uint8_t* values, int64_t count, uint8_t mode) {
+    StoreRowByMode<uint16_t>(to, values, count, mode);
+}
+ROW_LOOP void StoreByteRow(uint8_t* to, const uint8_t* values, int64_t count, uint8_t mode) {
+    StoreRowByMode<uint8_t>(to, values, count, mode);
+}
+template <typename Value>
+void StoreRow(uint8_t* to, const uint8_t* values, int64_t count, uint8_t mode) {
+    if constexpr (sizeof(Value) == 1) StoreByteRow(to, values, count, mode);
+    else StoreImageRow(to, values, count, mode);
+}
+
+// The rectangle of a picture that meets the drawing area: `rows` rows of `columns` values from
+// `pixels`, `stride` bytes apart (negative for rows stored bottom-up), whose first pixel lands on the
+// absolute (x, y).
+struct PicturePart {
     const uint8_t* pixels;
-    uint64_t stride;
+    int64_t stride;
     int64_t columns, rows;
     int32_t x, y;
 };
 
 // Draws the part a row at a time into the page memory or display memory, in write mode `mode`.
-void PutRowsAtOnce(const detail::RowAccess& access, const ImagePart& part, uint8_t mode) {
+template <typename Value>
+void PutRowsAtOnce(const detail::RowAccess& access, const PicturePart& part, uint8_t mode) {
     const uint8_t* pixels = part.pixels;
     if (access.kind == detail::RowAccess::PageMemory) {
         uint8_t* to = access.memory.origin + int64_t{part.y} * access.memory.stride + part.x;
         for (int64_t r = 0; r < part.rows; ++r, pixels += part.stride, to += access.memory.stride)
-            StoreRow(to, pixels, part.columns, mode);
+            StoreRow<Value>(to, pixels, part.columns, mode);
         return;
     }
-    std::vector<uint8_t> row(static_cast<size_t>(part.columns));
+    // Bytes copied as they are need no row of their own on their way to display memory.
+    const bool direct = sizeof(Value) == 1 && !WriteModeReadsPixel(mode) && mode != NotPut;
+    std::vector<uint8_t> row(direct ? 0 : static_cast<size_t>(part.columns));
     const auto count = static_cast<int32_t>(part.columns);
     for (int64_t r = 0; r < part.rows; ++r, pixels += part.stride) {
         const auto y = static_cast<int32_t>(part.y + r);
+        if (direct) {
+            display::WriteSpan(part.x, y, count, pixels);
+            continue;
+        }
         if (WriteModeReadsPixel(mode)) display::ReadSpan(part.x, y, count, row.data());
-        StoreRow(row.data(), pixels, part.columns, mode);
+        StoreRow<Value>(row.data(), pixels, part.columns, mode);
         display::WriteSpan(part.x, y, count, row.data());
     }
 }
 
 // Draws the part through the hooks, the pen replaced for the time of the drawing.
-void PutRowsThroughHooks(const ImagePart& part, uint16_t op) {
+template <typename Value>
+void PutRowsThroughHooks(const PicturePart& part, uint16_t op) {
     const ViewPortType& v = CurrentViewPort();
     // Viewport-relative (PutPixel) and absolute (DirectPutPixel) coordinates of the first pixel drawn.
     const auto relativeX = static_cast<int16_t>(part.x - v.x1);
     const auto absoluteX = static_cast<int16_t>(part.x);
     const detail::Pen callerPen = detail::ReplacePen({CurrentColor(), CurrentWriteMode()});
-    const auto row = op == NormalPut ? PutImageRow<true> : PutImageRow<false>;
+    const auto row = op == NormalPut ? PutPictureRow<Value, true> : PutPictureRow<Value, false>;
     const uint8_t* pixels = part.pixels;
     for (int64_t r = 0; r < part.rows; ++r, pixels += part.stride)
         row(pixels, part.columns, relativeX, absoluteX, static_cast<int16_t>(part.y + r - v.y1),
             static_cast<int16_t>(part.y + r), op);
     detail::ReplacePen(callerPen);
+}
+
+// Draws a picture of width x height values whose top row starts at `top` and whose rows are `stride`
+// bytes apart, its top-left corner at the viewport point (x, y): only the rows and columns that meet
+// the drawing area (within the page memory, when the hooks declared one) are visited, as whole rows
+// when the hooks installed allow it, through the hooks otherwise.
+template <typename Value>
+void PutPicture(int16_t x, int16_t y, const uint8_t* top, uint64_t width, uint64_t height, int64_t stride, uint16_t op) {
+    const ViewPortType& v = CurrentViewPort();
+    const int64_t left = int64_t{x} + v.x1, topY = int64_t{y} + v.y1;
+    const detail::RowAccess access = detail::InstalledRowAccess();
+    detail::ClipBox clip = detail::DrawingClip();
+    if (access.kind == detail::RowAccess::PageMemory) {
+        clip.right = std::min(clip.right, access.memory.width - 1);
+        clip.bottom = std::min(clip.bottom, access.memory.height - 1);
+    }
+    const int64_t firstRow = std::max<int64_t>(0, clip.top - topY);
+    const int64_t lastRow = std::min<int64_t>(static_cast<int64_t>(height) - 1, clip.bottom - topY);
+    const int64_t firstColumn = std::max<int64_t>(0, clip.left - left);
+    const int64_t lastColumn = std::min<int64_t>(static_cast<int64_t>(width) - 1, clip.right - left);
+    if (firstRow > lastRow || firstColumn > lastColumn) return;
+    const PicturePart part{top + firstRow * stride + static_cast<int64_t>(sizeof(Value)) * firstColumn,
+                           stride,
+                           lastColumn - firstColumn + 1,
+                           lastRow - firstRow + 1,
+                           static_cast<int32_t>(left + firstColumn),
+                           static_cast<int32_t>(topY + firstRow)};
+    if (access.kind == detail::RowAccess::ThroughHooks) return PutRowsThroughHooks<Value>(part, op);
+    // NormalPut copies whatever the pen's mode; any other operation is a write mode of its low byte.
+    PutRowsAtOnce<Value>(access, part, op == NormalPut ? uint8_t{CopyPut} : static_cast<uint8_t>(op));
 }
 
 }  // namespace
@@ -333,29 +405,12 @@ void PutImage(int16_t x, int16_t y, const void* bitmap, uint16_t op) {
     const auto* bytes = static_cast<const uint8_t*>(bitmap);
     std::memcpy(&header, bytes, sizeof header);
     const uint64_t width = uint64_t{header.widthLess1} + 1, height = uint64_t{header.heightLess1} + 1;
-    const ViewPortType& v = CurrentViewPort();
-    const int64_t left = int64_t{x} + v.x1, top = int64_t{y} + v.y1;
-    const detail::RowAccess access = detail::InstalledRowAccess();
-    detail::ClipBox clip = detail::DrawingClip();
-    if (access.kind == detail::RowAccess::PageMemory) {
-        clip.right = std::min(clip.right, access.memory.width - 1);
-        clip.bottom = std::min(clip.bottom, access.memory.height - 1);
-    }
-    // Only the rows and columns that meet the drawing area are visited.
-    const int64_t firstRow = std::max<int64_t>(0, clip.top - top), lastRow = std::min<int64_t>(height - 1, clip.bottom - top);
-    const int64_t firstColumn = std::max<int64_t>(0, clip.left - left),
-                  lastColumn = std::min<int64_t>(width - 1, clip.right - left);
-    if (firstRow > lastRow || firstColumn > lastColumn) return;
-    const ImagePart part{
-        bytes + HeaderBytes + 2 * (static_cast<uint64_t>(firstRow) * width + static_cast<uint64_t>(firstColumn)),
-        2 * width,
-        lastColumn - firstColumn + 1,
-        lastRow - firstRow + 1,
-        static_cast<int32_t>(left + firstColumn),
-        static_cast<int32_t>(top + firstRow)};
-    if (access.kind == detail::RowAccess::ThroughHooks) return PutRowsThroughHooks(part, op);
-    // NormalPut copies whatever the pen's mode; any other operation is a write mode of its low byte.
-    PutRowsAtOnce(access, part, op == NormalPut ? uint8_t{CopyPut} : static_cast<uint8_t>(op));
+    PutPicture<uint16_t>(x, y, bytes + HeaderBytes, width, height, static_cast<int64_t>(2 * width), op);
+}
+
+void PutPixelRows(int16_t x, int16_t y, const uint8_t* pixels, int32_t width, int32_t height, int32_t stride, uint16_t op) {
+    if (!detail::RequireOpen() || width < 1 || height < 1) return;
+    PutPicture<uint8_t>(x, y, pixels, static_cast<uint64_t>(width), static_cast<uint64_t>(height), stride, op);
 }
 
 }  // namespace graph

@@ -410,6 +410,57 @@ TEST_F(OutlinePixelsTest, PartialOutlinesAreTheWholeCurveCutByTheAngleRule) {
     }
 }
 
+// The thin circle of `radius` around (x, y) by the midpoint method, written out plainly: the octant
+// from the top towards the diagonal and its eight mirror images.
+std::vector<uint32_t> MidpointCircle(int x0, int y0, int radius, int left, int top, int right, int bottom) {
+    std::vector<uint32_t> pixels;
+    int x = 0, y = radius, decision = 1 - radius;
+    while (x <= y) {
+        for (const auto& [dx, dy] : {Point{x, y}, {-x, y}, {x, -y}, {-x, -y}, {y, x}, {-y, x}, {y, -x}, {-y, -x}})
+            if (x0 + dx >= left && x0 + dx <= right && y0 + dy >= top && y0 + dy <= bottom)
+                pixels.push_back(uint32_t(y0 + dy) << 16 | uint32_t(x0 + dx));
+        if (decision < 0) decision += 2 * x + 3;
+        else decision += 2 * (x - y) + 5, --y;
+        ++x;
+    }
+    std::sort(pixels.begin(), pixels.end());
+    pixels.erase(std::unique(pixels.begin(), pixels.end()), pixels.end());
+    return pixels;
+}
+
+// The thin circle is the midpoint circle's pixels, each once, inside the drawing area and cut by it
+// (the viewport's edges through the circle, its corner elsewhere than the screen's); an arc of it is
+// those the angle rule keeps, with its ends where the area holds them.
+TEST_F(OutlinePixelsTest, AThinCircleIsTheMidpointCircleEachPixelOnceWholeOrCut) {
+    std::vector<int> radii;
+    for (int r = 1; r <= 90; ++r) radii.push_back(r);
+    for (int r : {127, 150, 199, 230}) radii.push_back(r);
+    const struct {
+        int left, top, right, bottom;
+    } areas[] = {{0, 0, 639, 479}, {250, 170, 400, 300}, {320, 0, 639, 240}, {10, 235, 330, 479}};
+    for (const auto& a : areas) {
+        SetViewPort(int16_t(a.left), int16_t(a.top), int16_t(a.right), int16_t(a.bottom), true);
+        for (int r : radii) {
+            SCOPED_TRACE(testing::Message() << "radius " << r << " viewport " << a.left << "," << a.top);
+            const auto whole = MidpointCircle(cx, cy, r, a.left, a.top, a.right, a.bottom);
+            ASSERT_EQ(DrawnOnce([&] { Circle(int16_t(cx - a.left), int16_t(cy - a.top), uint16_t(r)); }), whole);
+            for (const auto& [start, end] : {std::pair{30, 300}, {100, 110}, {350, 10}}) {
+                const auto arc = DrawnOnce([&] { Arc(int16_t(cx - a.left), int16_t(cy - a.top), uint16_t(start), uint16_t(end), uint16_t(r)); });
+                ArcCoordsType ends{};
+                GetArcCoords(ends);
+                std::vector<uint32_t> expected;
+                for (uint32_t key : whole)
+                    if (InSweepByAngle(start, end, int(key & 0xFFFF) - cx, int(key >> 16) - cy, r, r)) expected.push_back(key);
+                for (auto [x, y] : {Point{ends.xStart + a.left, ends.yStart + a.top}, Point{ends.xEnd + a.left, ends.yEnd + a.top}})
+                    if (x >= a.left && x <= a.right && y >= a.top && y <= a.bottom) expected.push_back(uint32_t(y) << 16 | uint32_t(x));
+                std::sort(expected.begin(), expected.end());
+                expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+                ASSERT_EQ(arc, expected) << start << "-" << end;
+            }
+        }
+    }
+}
+
 // Thick: the pixel centres within 1.5 of the ideal curve, each once, for circles and their arcs of
 // radii 1 to 60; for ellipses, between the ellipses of radii 1.5 less and 1.5 more.
 TEST_F(OutlinePixelsTest, ThickOutlinesAreTheBandWithinOneAndAHalfOfTheCurveWithoutHoles) {

@@ -398,6 +398,92 @@ TEST_F(Bmp, AFourBitRowPastTheSurfaceDoesNotSpillIntoTheNextLine) {
         for (int32_t y = 0; y < 3; ++y) EXPECT_EQ(Pixel(x, y), 9) << x << ", " << y;
 }
 
+// --- How Load draws ------------------------------------------------------------------------------
+
+// A program's own PutPixel, which passes each pixel on to the virtual screen's and counts it.
+graph::PutPixelProc screenPutPixel = nullptr;
+int ownPutPixelCalls = 0;
+void CountingPutPixel(int16_t x, int16_t y, uint16_t colour) {
+    ++ownPutPixelCalls;
+    screenPutPixel(x, y, colour);
+}
+
+// A file of several blocks that fits the 16-colour screen too: 632 or 316 bytes a row, 103 or 207 rows
+// a block.
+constexpr int32_t LargeWidth = 629, LargeHeight = 470;
+
+class BmpDepth : public Bmp, public testing::WithParamInterface<uint16_t> {
+protected:
+    BmpFile File(int32_t width, int32_t height) const {
+        BmpFile bmp;
+        bmp.bits = GetParam();
+        bmp.tableEntries = bmp.colours();
+        bmp.width = width, bmp.height = height;
+        return bmp;
+    }
+};
+
+// With a program's own hook installed, Load gives it every pixel (no two neighbours of the pattern
+// agree, so none goes as a span) and draws the same picture.
+TEST_P(BmpDepth, AProgramsOwnPutPixelSeesEveryPixelOfTheFile) {
+    Start(GetParam() == 4 ? graph::D4bit : graph::D8bit);
+    const BmpFile bmp = File(21, 5);
+    WriteFile("own.bmp", bmp.Bytes());
+    graph::DriverHooks hooks = graph::CurrentHooks();
+    screenPutPixel = hooks.putPixel;
+    hooks.putPixel = CountingPutPixel;
+    graph::SetHooks(hooks);
+    ownPutPixelCalls = 0;
+    ASSERT_FALSE(LoadFile("own.bmp", 7, 9).ended);
+    EXPECT_EQ(ownPutPixelCalls, bmp.width * bmp.height);
+    EXPECT_TRUE(ShowsPattern(7, 9, bmp.width, bmp.height, colours_));
+}
+
+// Rows are read and drawn a block of about 64 KB at a time: a file of several blocks lands whole, each
+// row in its place.
+TEST_P(BmpDepth, AFileOfSeveralBlocksDrawsEveryRowInItsPlace) {
+    Start(GetParam() == 4 ? graph::D4bit : graph::D8bit);
+    const BmpFile bmp = File(LargeWidth, LargeHeight);
+    WriteFile("big.bmp", bmp.Bytes());
+    Fill(2, 3, bmp.width + 2, bmp.height + 2, 1);
+    ASSERT_FALSE(LoadFile("big.bmp", 3, 4).ended);
+    EXPECT_TRUE(ShowsPattern(3, 4, bmp.width, bmp.height, colours_));
+    for (int32_t r = 3; r <= bmp.height + 4; ++r) {
+        EXPECT_EQ(Pixel(2, r), 1) << r;
+        EXPECT_EQ(Pixel(bmp.width + 3, r), 1) << r;
+    }
+    for (int32_t c = 2; c <= bmp.width + 3; ++c) {
+        EXPECT_EQ(Pixel(c, 3), 1) << c;
+        EXPECT_EQ(Pixel(c, bmp.height + 4), 1) << c;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BmpDepth, testing::Values(uint16_t{4}, uint16_t{8}),
+                         [](const testing::TestParamInfo<uint16_t>& info) { return "Bits" + std::to_string(info.param); });
+
+// A file that ends inside a row draws the whole rows before it, bottom up from the last line, the
+// first of them beyond a block boundary, then ends the program with the read error. The picture keeps
+// clear of the error screen's frame and text. (In 16 colours the end of the program leaves no picture
+// to look at: the rows of both depths go through the same loop.)
+TEST_F(Bmp, ACutFileDrawsItsWholeRowsBeforeTheReadError) {
+    Start();
+    BmpFile bmp;
+    bmp.width = 599, bmp.height = 440;  // 600 bytes a row: 109 rows a block
+    const int32_t x = 10, y = 20;
+    const uint32_t rowBytes = RowBytesOf(bmp.bits, bmp.width), wholeRows = 300;
+    WriteFile("cut.bmp", bmp.Bytes().substr(0, 54 + 4 * bmp.colours() + wholeRows * rowBytes + rowBytes / 2));
+    Fill(x, y, bmp.width, bmp.height, 1);
+    const test::ProgramEnd end = LoadFile("cut.bmp", x, y);
+    EXPECT_TRUE(end.ended);
+    EXPECT_EQ(end.exitCode, 100);
+    const int32_t firstDrawn = bmp.height - static_cast<int32_t>(wholeRows);
+    for (int32_t r = 0; r < bmp.height; ++r)
+        for (int32_t c = 0; c < bmp.width; ++c) {
+            const uint8_t expected = r >= firstDrawn ? Pattern(c, r, colours_) : 1;
+            ASSERT_EQ(Pixel(x + c, y + r), expected) << c << ", " << r;
+        }
+}
+
 // --- File errors ----------------------------------------------------------------------------------
 
 struct FileErrorCase {

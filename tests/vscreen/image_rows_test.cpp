@@ -126,6 +126,47 @@ TEST_P(ImageRowsTest, PutImageDrawsWhatTheHooksWouldInEveryOperation) {
         }
 }
 
+// The low bytes of the image's values as rows of bytes, stored bottom-up (the last row first) when
+// `bottomUp`, each row followed by three bytes of padding that must not be drawn.
+constexpr int32_t Padding = 3;
+std::vector<uint8_t> ByteRows(const std::vector<uint8_t>& image, bool bottomUp) {
+    uint32_t header[3];
+    std::memcpy(header, image.data(), sizeof header);
+    const uint32_t w = header[0] + 1, h = header[1] + 1;
+    std::vector<uint8_t> rows((w + Padding) * h, 0xA5);
+    for (uint32_t r = 0; r < h; ++r)
+        for (uint32_t c = 0; c < w; ++c) rows[(bottomUp ? h - 1 - r : r) * (w + Padding) + c] = image[12 + 2 * (r * w + c)];
+    return rows;
+}
+
+// PutPixelRows draws what PutImage draws through the hooks from an image of the same values, in every
+// operation and placement, with the rows stored either way up and whether the hooks are recognised or
+// a program's own.
+TEST_P(ImageRowsTest, PutPixelRowsDrawsWhatPutImageOfTheSameValuesWould) {
+    static std::vector<uint8_t> lowBytes;  // the image with its values cut to bytes
+    static std::vector<uint8_t> rows;
+    static bool bottomUp = false;
+    lowBytes = Image;
+    for (size_t i = 12; i < lowBytes.size(); i += 2) lowBytes[i + 1] = 0;
+    for (const uint16_t op : {0, 1, 2, 3, 4, 5, 0x103})
+        for (const bool upwards : {false, true})
+            for (const bool throughOwnHooks : {false, true})
+                for (const Placement& p : Placements) {
+                    SCOPED_TRACE(testing::Message() << "operation " << op << (upwards ? ", bottom-up" : ", top-down")
+                                                    << (throughOwnHooks ? ", own hooks, " : ", ") << p.name);
+                    operation = op, bottomUp = upwards;
+                    rows = ByteRows(lowBytes, bottomUp);
+                    const auto put = [](const Placement& at) { PutImage(at.x, at.y, lowBytes.data(), operation); };
+                    const auto putRows = [](const Placement& at) {
+                        const int32_t w = 131, h = 57, stride = w + Padding;
+                        const uint8_t* top = bottomUp ? rows.data() + (h - 1) * stride : rows.data();
+                        PutPixelRows(at.x, at.y, top, w, h, bottomUp ? -stride : stride, operation);
+                    };
+                    const std::vector<uint8_t> reference = Drawn(p, true, put);
+                    ASSERT_EQ(Drawn(p, throughOwnHooks, putRows), reference);
+                }
+}
+
 std::vector<uint8_t> taken;
 
 TEST_P(ImageRowsTest, GetImageReadsWhatTheHooksWould) {
@@ -160,8 +201,8 @@ TEST_P(ImageRowsTest, GetImageOfEveryWidthReadsWhatTheHooksWould) {
     }
 }
 
-// Replacing one hook is enough for PutImage to go through the hooks again: a program's own PutPixel
-// sees every pixel of a NormalPut of an image in which no two neighbours agree.
+// Replacing one hook is enough for PutImage and PutPixelRows to go through the hooks again: a program's
+// own PutPixel sees every pixel of a NormalPut of a picture in which no two neighbours agree.
 TEST_P(ImageRowsTest, AProgramsOwnPutPixelSeesEveryPixel) {
     std::vector<uint8_t> image(12 + 2 * 40 * 10);
     const uint32_t header[3] = {39, 9, 0};
@@ -176,6 +217,12 @@ TEST_P(ImageRowsTest, AProgramsOwnPutPixelSeesEveryPixel) {
     SetHooks(own);
     putPixelCalls = 0;
     PutImage(10, 10, image.data(), NormalPut);
+    EXPECT_EQ(putPixelCalls, 400);
+
+    std::vector<uint8_t> bytes(400);
+    for (int i = 0; i < 400; ++i) bytes[i] = static_cast<uint8_t>(i * 37);
+    putPixelCalls = 0;
+    PutPixelRows(10, 10, bytes.data(), 40, 10, 40, NormalPut);
     EXPECT_EQ(putPixelCalls, 400);
 }
 
