@@ -19,13 +19,14 @@
 // the font's baseline at its capitals' height. Where the first file's data is at fault the letter is
 // mended from Hershey's strokes: its Й is a copy of its И, so the second file's Й is taken; its э is a
 // copy of the capital Э, so э is its с mirrored with the capital's crossbar; neither file has Ё or ё,
-// so they are Е and е with two of the face's dots above. Every other code from 80h on (box drawing,
-// the further letters and signs) is left empty: it has the space's width and draws nothing, as a code
-// outside the font does.
+// so they are Е and е with two of the face's dots above. The degree sign (F8h) is the one the second
+// file keeps on 7Fh. Every other code from 80h on (box drawing, the further letters and signs) is left
+// empty: it has the space's width and draws nothing, as a code outside the font does.
 //
 // A file that cannot be read ends the tool with its message and exit code 255; a malformed one (named,
-// with its line number), or an output that cannot be written, with exit code 1; bad arguments with 2. The output is put in place by one rename
-// (host/host_files), so whatever was at its path stays whole unless the new file is complete.
+// with its line number), or an output that cannot be written, with exit code 1; bad arguments with 2.
+// The output is put in place by one rename (host/host_files), so whatever was at its path stays whole
+// unless the new file is complete.
 //
 // Owns nothing beyond one run; calls the stroked font format of platform/graph/strokefont.h and the
 // host's files of platform/host/host_files.h, and the code page 866 table of platform/rtl/codepage.h.
@@ -223,7 +224,7 @@ Font Convert(const SourceFont& source) {
 constexpr char32_t CapitalA = U'\u0410', SmallYa = U'\u044F';
 constexpr char32_t CapitalI = U'\u0418', CapitalShortI = U'\u0419', CapitalEn = U'\u041D', CapitalE = U'\u0415',
                    CapitalReversedE = U'\u042D', SmallE = U'\u0435', SmallEs = U'\u0441', SmallReversedE = U'\u044D',
-                   CapitalYo = U'\u0401', SmallYo = U'\u0451';
+                   CapitalYo = U'\u0401', SmallYo = U'\u0451', Degree = U'\u00B0';
 
 // Where cyrillic.jhf keeps each letter, А to Я then а to я (U+0410 to U+044F), as the ASCII code of its
 // record.
@@ -280,8 +281,9 @@ SourceGlyph WithDots(const SourceGlyph& letter, const SourceGlyph& dot) {
     return glyph;
 }
 
-// Every Cyrillic letter of code page 866 with its glyph, mended where the first file is at fault.
-std::vector<std::pair<char32_t, SourceGlyph>> CyrillicLetters(const SourceFont& phonetic, const SourceFont& alphabetical) {
+// Every Cyrillic letter of code page 866 with its glyph, mended where the first file is at fault, and
+// the degree sign.
+std::vector<std::pair<char32_t, SourceGlyph>> CyrillicGlyphs(const SourceFont& phonetic, const SourceFont& alphabetical) {
     std::vector<std::pair<char32_t, SourceGlyph>> letters;
     for (char32_t letter = CapitalA; letter <= SmallYa; ++letter) letters.push_back({letter, Phonetic(phonetic, letter)});
     const auto glyph = [&](char32_t letter) -> SourceGlyph& { return letters[letter - CapitalA].second; };
@@ -295,11 +297,12 @@ std::vector<std::pair<char32_t, SourceGlyph>> CyrillicLetters(const SourceFont& 
     const SourceGlyph& dot = At(phonetic, '.', U'.');
     letters.push_back({CapitalYo, WithDots(glyph(CapitalE), dot)});
     letters.push_back({SmallYo, WithDots(glyph(SmallE), dot)});
+    letters.push_back({Degree, At(alphabetical, 0x7F, Degree)});
     return letters;
 }
 
-// Takes the font on to FFh: the Cyrillic letters at their code page 866 codes, every other new code
-// empty with the space's width.
+// Takes the font on to FFh: the Cyrillic letters and the degree sign at their code page 866 codes,
+// every other new code empty with the space's width.
 void AddCyrillic(Font& font, const std::string& path, const SourceFont& phonetic, const SourceFont& alphabetical) {
     if (font.glyphs.size() > FirstCyrillicCode - FirstCode)
         throw FontError{path + ": the font has glyphs of its own from 80h on, where the Cyrillic letters go"};
@@ -308,7 +311,7 @@ void AddCyrillic(Font& font, const std::string& path, const SourceFont& phonetic
     const Glyph empty{font.glyphs.front().width, {}};
     font.glyphs.resize(CodeCount, empty);
     int descent = font.descent;
-    for (const auto& [letter, source] : CyrillicLetters(phonetic, alphabetical))
+    for (const auto& [letter, source] : CyrillicGlyphs(phonetic, alphabetical))
         font.glyphs[rtl::UnicodeToCp866(letter) - FirstCode] = ToGlyph(source, metrics.baseline, scale, descent);
     font.descent = static_cast<uint8_t>(std::min(descent, 255));
 }

@@ -6,17 +6,18 @@
 #include "platform/pc/display_memory.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstring>
 #include <thread>
-#include <vector>
 
 #include "platform/settings.h"
 
 namespace pc {
 namespace {
 
-std::vector<uint8_t> memory(DisplayMemorySize);
+// On a page, as the adapter's memory is: rows the programs lay out on cache lines stay on them.
+alignas(4096) std::array<uint8_t, DisplayMemorySize> memory{};
 uint32_t scanLineBytes = 1;
 uint32_t displayStart = 0;
 uint64_t presentations = 0;

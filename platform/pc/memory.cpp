@@ -49,8 +49,22 @@ struct Span {
 
 [[noreturn]] void Fault() { rtl::RunError(rtl::error::GeneralProtectionFault); }
 
-// The span that starts at `linear`, at most `count` bytes long; faults when nothing is there.
-Span LocateSpan(uint32_t linear, uint32_t count) {
+// The span in a mapped region that starts at `linear` (past the first megabyte) and ends at `end` at
+// the latest; faults when no region holds it.
+Span LocateMappedSpan(uint32_t linear, uint64_t end) {
+    for (const MappedRegion& region : mappedRegions) {
+        if (linear >= region.linear && linear - region.linear < region.size) {
+            const uint64_t regionEnd = uint64_t{region.linear} + region.size;
+            return {SpanKind::DisplayMemory, region.displayOffset + (linear - region.linear),
+                    uint32_t(std::min(end, regionEnd) - linear)};
+        }
+    }
+    Fault();
+}
+
+// The span that starts at `linear`, at most `count` bytes long; faults when nothing is there. Every
+// program access starts here, so the first megabyte's cases are kept small enough to inline.
+inline Span LocateSpan(uint32_t linear, uint32_t count) {
     const uint64_t end = uint64_t{linear} + count;
     if (linear < VgaWindowBase) {
         return {SpanKind::Conventional, linear, uint32_t(std::min<uint64_t>(end, VgaWindowBase) - linear)};
@@ -64,14 +78,7 @@ Span LocateSpan(uint32_t linear, uint32_t count) {
         return {SpanKind::Conventional, linear,
                 uint32_t(std::min<uint64_t>(end, ConventionalMemorySize) - linear)};
     }
-    for (const MappedRegion& region : mappedRegions) {
-        if (linear >= region.linear && linear - region.linear < region.size) {
-            const uint64_t regionEnd = uint64_t{region.linear} + region.size;
-            return {SpanKind::DisplayMemory, region.displayOffset + (linear - region.linear),
-                    uint32_t(std::min(end, regionEnd) - linear)};
-        }
-    }
-    Fault();
+    return LocateMappedSpan(linear, end);
 }
 
 bool Overlaps(uint32_t linear, uint32_t count, uint32_t first, uint32_t last) {

@@ -2,9 +2,10 @@
 //
 // As under a DOS extender, the program has a heap of a fixed size (the host setting heapBytes, 64 MiB
 // unless configured), and what is free of it is a figure the program shows. Blocks come from the
-// host's allocator, zero-filled, and are counted against the budget: MemAvail is the budget less the
-// live blocks. A request that does not fit is run-time error 203; freeing a block that GetMem did not
-// hand out, or with another size than it was given, is run-time error 204.
+// host's allocator, zero-filled and starting on a 64-byte boundary, and are counted against the
+// budget: MemAvail is the budget less the live blocks. A request that does not fit is run-time error
+// 203; freeing a block that GetMem did not hand out, or with another size than it was given, is
+// run-time error 204.
 //
 // Owns the budget and the table of live blocks. Calls the exit module (run-time errors) and the host
 // settings (the budget at the first use).

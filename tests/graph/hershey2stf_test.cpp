@@ -55,11 +55,12 @@ std::vector<std::string> PhoneticSet(bool faults) {
     return records;
 }
 
-// The second file's: А to Щ on A to Z (here up to its Й on "J"), its И the first file's.
+// The second file's: А to Щ on A to Z (here its Й on "J"), its И the first file's, a degree sign on 7Fh.
 std::vector<std::string> AlphabeticalSet() {
-    std::vector<std::string> records(0x4B - 0x20, Record("MWRR"));
+    std::vector<std::string> records(0x80 - 0x20, Record("MWRR"));
     records['I' - 0x20] = PhoneticSet(false)['I' - 0x20];
     records['J' - 0x20] = Record("MWRFRJ");
+    records[0x7F - 0x20] = Record("MWRFSGRHQGRF");
     return records;
 }
 
@@ -193,9 +194,9 @@ TEST_F(Hershey2StfTest, MalformedFontsAreRefusedByLineAndTheOutputIsLeftAlone) {
 }
 
 // The Latin part is the plain conversion's; each letter is its record's from the first file at its
-// code page 866 code, but where Debian's data is at fault; every other code from the font's last
-// (here H) to FFh is empty with the space's width. A face drawn at twice the size gives the
-// same letters.
+// code page 866 code, but where Debian's data is at fault; the degree sign is the second file's 7Fh;
+// every other code from the font's last (here H) to FFh is empty with the space's width. A face drawn
+// at twice the size gives the same letters.
 TEST_F(Hershey2StfTest, TheCyrillicLettersTakeTheirCodePagePlaces) {
     using graph::strokefont::Glyph;
     std::vector<std::string> latin = SmallFont();
@@ -238,6 +239,7 @@ TEST_F(Hershey2StfTest, TheCyrillicLettersTakeTheirCodePagePlaces) {
             // Ё and ё: Е and е with the dot 4 above their ink, a quarter of its width either side of its middle
             {0xF0, {10, {{0, -21}, {0, 0}, {PenUp, 0}, {0, -21}, {10, -21}, {PenUp, 0}, {2, -25}, {PenUp, 0}, {8, -25}}}},
             {0xF1, {10, {{-4, -17}, {5, -9}, {PenUp, 0}, {-2, -21}, {PenUp, 0}, {2, -21}}}},
+            {0xF8, {10, {{5, -21}, {6, -20}, {5, -19}, {4, -20}, {5, -21}}}},  // °: the second file's 7Fh
         };
         for (const auto& letter : letters) EXPECT_EQ(glyph(letter.code), letter.glyph) << int{letter.code};
         std::vector<Glyph> distinct;  // no two letters from the same record

@@ -205,8 +205,9 @@ TEST_F(StrokedTextTest, CodesPast7FhAreDrawnAsTheOthers) {
     EXPECT_EQ(TextWidth("\xB0\x86\xFF"), 22);
 }
 
-// The generated fonts carry code page 866's Cyrillic letters, each drawn, standing from the cap line
-// to the baseline as the Latin capitals do; box drawing and the further signs are empty.
+// The generated fonts carry code page 866's Cyrillic letters and its degree sign, each drawn, the
+// letters standing from the cap line to the baseline as the Latin capitals do; box drawing and the
+// further signs are empty.
 TEST_F(StrokedTextTest, EveryFontWritesRussianAndLeavesTheOtherHighCodesEmpty) {
     const std::string russian = rtl::Utf8ToCp866("НИН");
     constexpr int16_t X = 200, Y = 200;
@@ -222,7 +223,7 @@ TEST_F(StrokedTextTest, EveryFontWritesRussianAndLeavesTheOtherHighCodesEmpty) {
         EXPECT_LE(ink.right, X + TextWidth(russian) - 1);
         for (int code = 0x80; code <= 0xFF; ++code) {
             const std::string one(1, static_cast<char>(code));
-            const bool letter = code <= 0xAF || (code >= 0xE0 && code <= 0xF1);
+            const bool letter = code <= 0xAF || (code >= 0xE0 && code <= 0xF1) || code == 0xF8;  // and °
             EXPECT_EQ(TextSegments(0, 100, one).empty(), !letter) << code;
             if (!letter) {
                 EXPECT_EQ(TextWidth(one), TextWidth(" ")) << code;

@@ -1,4 +1,5 @@
 // The heap of a fixed budget: accounting, 203 when a block does not fit, 204 for a bad free.
+#include <cstdint>
 #include <cstring>
 
 #include "platform/rtl/heap.h"
@@ -33,12 +34,16 @@ TEST_F(HeapTest, LiveBlocksCountAgainstTheBudget) {
     EXPECT_EQ(rtl::MemAvail(), 1000u);
 }
 
-TEST_F(HeapTest, BlocksAreZeroFilledAndUsable) {
-    auto* block = static_cast<unsigned char*>(rtl::GetMem(1000));
-    for (int i = 0; i < 1000; ++i) ASSERT_EQ(block[i], 0) << i;
-    std::memset(block, 0xAB, 1000);
-    EXPECT_EQ(block[999], 0xAB);
-    rtl::FreeMem(block, 1000);
+TEST_F(HeapTest, BlocksAreZeroFilledUsableAndOnACacheLine) {
+    for (const uint32_t size : {1000u, 1u, 7u, 100u}) {
+        auto* block = static_cast<unsigned char*>(rtl::GetMem(size));
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 64, 0u) << size;
+        for (uint32_t i = 0; i < size; ++i) ASSERT_EQ(block[i], 0) << i;
+        std::memset(block, 0xAB, size);
+        EXPECT_EQ(block[size - 1], 0xAB);
+        rtl::FreeMem(block, size);
+    }
+    EXPECT_EQ(rtl::MemAvail(), 1000u);
 }
 
 TEST_F(HeapTest, ABlockThatDoesNotFitIsHeapOverflow) {
