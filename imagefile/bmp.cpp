@@ -22,7 +22,6 @@ constexpr uint32_t FileHeaderBytes = 14;
 constexpr uint32_t InfoHeaderBytes = 40;
 constexpr uint32_t HeadersBytes = FileHeaderBytes + InfoHeaderBytes;
 constexpr uint32_t EntryBytes = 4;
-constexpr uint32_t ImageHeaderBytes = 12;  // Graph's image: width - 1, height - 1, 0
 
 constexpr uint8_t ComponentShift = 2;  // 6-bit DAC components against the file's 8 bits
 
@@ -58,8 +57,8 @@ BMPPalette palette;
 uint32_t colours = 0;
 uint16_t bitCount = 0;
 uint32_t rowBytes = 0;
-uint8_t* rowImage = nullptr;
-uint32_t rowImageBytes = 0;
+uint8_t* unpackedRow = nullptr;  // Save's row of a byte a pixel at 4 bits
+uint32_t unpackedRowBytes = 0;
 
 // --- The headers on disk (little-endian) ------------------------------------------------------------
 
@@ -136,33 +135,6 @@ int64_t RowColumns() { return bitCount == 8 ? int64_t{rowBytes} : 2 * int64_t{ro
 // Whether `count` coordinates from `first` on are all signed 16-bit values.
 bool FitsCoordinates(int64_t first, int64_t count) {
     return first >= std::numeric_limits<int16_t>::min() && first + count - 1 <= std::numeric_limits<int16_t>::max();
-}
-
-// The size ImageSize gives one row of the padded row's pixels (RowColumns), taken as a number of its own
-// because a padded row may be wider than the coordinates ImageSize takes.
-void AllocateRowImage() {
-    rowImageBytes = ImageHeaderBytes + 2 * static_cast<uint32_t>(RowColumns());
-    rowImage = static_cast<uint8_t*>(rtl::GetMem(rowImageBytes));
-}
-
-void FreeRowImage() {
-    rtl::FreeMem(rowImage, rowImageBytes);
-    rowImage = nullptr;
-    rowImageBytes = 0;
-}
-
-uint8_t* RowPixels() { return rowImage + ImageHeaderBytes; }
-
-// Pixels of the surface only: the pixel hooks do not clip against it when the viewport's clip flag is
-// off, and the file decides how far a row reaches.
-bool InsideSurface(int32_t x, int32_t y) {
-    const graph::ViewPortType& v = graph::CurrentViewPort();
-    const int32_t ax = x + v.x1, ay = y + v.y1;
-    return ax >= 0 && ax <= graph::GetMaxX() && ay >= 0 && ay <= graph::GetMaxY();
-}
-
-uint8_t SurfacePixel(int32_t x, int32_t y) {
-    return InsideSurface(x, y) ? static_cast<uint8_t>(graph::GetPixel(static_cast<int16_t>(x), static_cast<int16_t>(y))) : 0;
 }
 
 // --- Load ---------------------------------------------------------------------------------------------
@@ -278,60 +250,57 @@ void WritePalette() {
 }
 
 // Rows go to the file in blocks of about this many bytes: a write per row would cost more than
-// capturing it.
+// reading it from the screen.
 constexpr uint32_t WriteBlockBytes = 64 * 1024;
 
 uint8_t* writeBlock = nullptr;
-uint32_t writeBlockBytes = 0, writeBlockFill = 0;
+uint32_t writeBlockBytes = 0;
 
-void AllocateWriteBlock() {
+// The block of rows, and at 4 bits the row of a byte a pixel the screen's row is read into before it
+// is packed.
+void AllocateWriteBuffers() {
     writeBlockBytes = std::max(WriteBlockBytes / rowBytes, 1u) * rowBytes;
     writeBlock = static_cast<uint8_t*>(rtl::GetMem(writeBlockBytes));
-    writeBlockFill = 0;
+    if (bitCount == 4) {
+        unpackedRowBytes = static_cast<uint32_t>(RowColumns());
+        unpackedRow = static_cast<uint8_t*>(rtl::GetMem(unpackedRowBytes));
+    }
 }
 
-void FlushWriteBlock() {
-    rtl::BlockWrite(bmpFile, writeBlock, writeBlockFill);
-    writeBlockFill = 0;
-}
-
-void FreeWriteBlock() {
+void FreeWriteBuffers() {
+    if (unpackedRow != nullptr) rtl::FreeMem(unpackedRow, unpackedRowBytes);
+    unpackedRow = nullptr;
+    unpackedRowBytes = 0;
     rtl::FreeMem(writeBlock, writeBlockBytes);
     writeBlock = nullptr;
     writeBlockBytes = 0;
 }
 
-// The next row's place in the block, which is written out first when it is full.
-uint8_t* NextRow() {
-    if (writeBlockFill == writeBlockBytes) FlushWriteBlock();
-    uint8_t* row = writeBlock + writeBlockFill;
-    writeBlockFill += rowBytes;
-    return row;
+// A 4-bit row of the file from viewport row `y`: two pixels to a byte, the left one in the high nibble.
+void PackRow4(int32_t x, int32_t y, uint8_t* row) {
+    graph::GetPixelRows(static_cast<int16_t>(x), static_cast<int16_t>(y), unpackedRow, static_cast<int32_t>(unpackedRowBytes),
+                        1, static_cast<int32_t>(unpackedRowBytes));
+    for (uint32_t b = 0; b < rowBytes; ++b) row[b] = static_cast<uint8_t>(unpackedRow[2 * b] << 4 | (unpackedRow[2 * b + 1] & 0x0F));
 }
 
-// The low byte of each captured 16-bit value; the two buffers are apart, which lets the compiler
-// move many at a time.
-void NarrowRow(const uint8_t* __restrict captured, uint8_t* __restrict row, uint32_t count) {
-    for (uint32_t c = 0; c < count; ++c) {
-        uint16_t value;
-        std::memcpy(&value, captured + 2 * size_t{c}, sizeof value);
-        row[c] = static_cast<uint8_t>(value);
-    }
-}
-
-// The padding carries what the screen holds to the region's right (0 beyond the surface), as the
-// captured row does.
-void WriteRow8(int32_t x, int32_t y) {
-    graph::GetImage(static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(x + rowBytes - 1),
-                    static_cast<int16_t>(y), rowImage);
-    NarrowRow(RowPixels(), NextRow(), rowBytes);
-}
-
-void WriteRow4(int32_t x, int32_t y) {
-    uint8_t* row = NextRow();
-    for (uint32_t b = 0; b < rowBytes; ++b) {
-        const int32_t left = x + 2 * static_cast<int32_t>(b);
-        row[b] = static_cast<uint8_t>(SurfacePixel(left, y) << 4 | SurfacePixel(left + 1, y));
+// The rows, bottom row first as the file holds them, a block at a time, each row padded with what the
+// screen holds to the region's right (0 beyond the surface). 8-bit rows are the screen's bytes as
+// they are: GetPixelRows reads a block's rows straight into it, as one picture stored bottom-up. It
+// reads whole rows of the screen where the hooks allow it and through a program's own hooks otherwise.
+void WriteRows(int32_t x, int32_t y, int32_t height) {
+    const uint32_t blockRows = writeBlockBytes / rowBytes;
+    const auto stride = static_cast<int32_t>(rowBytes);
+    for (int32_t r = height - 1; r >= 0;) {
+        const uint32_t rows = std::min(blockRows, static_cast<uint32_t>(r) + 1);
+        const int32_t top = y + r - static_cast<int32_t>(rows) + 1;
+        if (bitCount == 8) {
+            graph::GetPixelRows(static_cast<int16_t>(x), static_cast<int16_t>(top), writeBlock + (rows - 1) * rowBytes, stride,
+                                static_cast<int32_t>(rows), -stride);
+        } else {
+            for (uint32_t i = 0; i < rows; ++i) PackRow4(x, y + r - static_cast<int32_t>(i), writeBlock + i * rowBytes);
+        }
+        rtl::BlockWrite(bmpFile, writeBlock, rows * rowBytes);
+        r -= static_cast<int32_t>(rows);
     }
 }
 
@@ -373,18 +342,12 @@ void Save(const std::string& fileName, int32_t x, int32_t y, int32_t width, int3
     // that a failing write leaves the earlier picture as it was; its code is raised once the temporary
     // file is gone. The buffers are taken first: running out of memory creates nothing.
     FillHeaders(width, height);
-    AllocateRowImage();
-    AllocateWriteBlock();
+    AllocateWriteBuffers();
     const int code = rtl::WriteReplacing(bmpFile, fileName, 1, [&] {
         WriteHeaders();
         WritePalette();
-        for (int32_t r = height - 1; r >= 0; --r) {
-            if (bitCount == 8) WriteRow8(x, y + r);
-            else WriteRow4(x, y + r);
-        }
-        FlushWriteBlock();
+        WriteRows(x, y, height);
     });
-    FreeWriteBlock();
-    FreeRowImage();
+    FreeWriteBuffers();
     if (code != 0) rtl::RunError(code);
 }

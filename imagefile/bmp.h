@@ -6,8 +6,9 @@
 // of the screen with the current DAC palette, 4 bits per pixel in 16 colours and 8 in 256. The file is
 // opened and closed within each call. Load reads the rows a block of about 64 KB at a time and draws
 // them with Graph's PutPixelRows, the file's bytes as they are at 8 bits, each row unpacked to a byte
-// a pixel at 4 (into a row buffer); Save takes one row buffer in Graph's image format and a block of
-// rows on their way to the file, about 64 KB. The buffers are taken from the heap for the call and
+// a pixel at 4 (into a row buffer); Save reads a block of rows of about 64 KB at a time with Graph's
+// GetPixelRows, straight into the block at 8 bits, each row into a row buffer of a byte a pixel and
+// packed from there at 4, and writes the block. The buffers are taken from the heap for the call and
 // given back at its end.
 //
 // Format (little-endian): the 14-byte file header ("BM", file size, 0, offset of the pixel rows), the
@@ -28,8 +29,8 @@
 // before the full table's end), as other programs write it, sets only the entries the file has.
 //
 // Owns the open file, the headers, the colour table and the buffers of the call in progress (neither
-// call is re-entrant). Calls the run-time (files, heap), Graph (images, pixel rows, pixels, the
-// viewport), the VGA DAC ports, the video BIOS (the attribute palette) and the log.
+// call is re-entrant). Calls the run-time (files, heap), Graph (pixel rows, the mode's colours), the
+// VGA DAC ports, the video BIOS (the attribute palette) and the log.
 #pragma once
 
 #include <cstdint>

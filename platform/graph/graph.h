@@ -456,6 +456,12 @@ void PutImage(int16_t x, int16_t y, const void* bitmap, uint16_t op);
 // between. Nothing is drawn when either size is below 1.
 void PutPixelRows(int16_t x, int16_t y, const uint8_t* pixels, int32_t width, int32_t height, int32_t stride,
                   uint16_t op);
+// Reads a rectangle into a picture of one byte a pixel (the rows of a file, say) as GetImage reads
+// it, the low byte of each value: `height` rows of `width` pixels from the viewport point (x, y) on,
+// the top row to `pixels` and each next one `stride` bytes on (negative for rows stored bottom-up),
+// through the same hooks (a program's own GetScanLine sees every row), pixels outside the surface 0.
+// Nothing is read when either size is below 1.
+void GetPixelRows(int16_t x, int16_t y, uint8_t* pixels, int32_t width, int32_t height, int32_t stride);
 
 // Joins the run-time's exit chain (graphics is closed at the end when still open) and sets the hooks to
 // the library's own routines. Called once by the platform's start-up.

@@ -1,11 +1,13 @@
-// Graph: images (ImageSize, GetImage, PutImage) and pictures of one byte a pixel (PutPixelRows).
+// Graph: images (ImageSize, GetImage, PutImage) and pictures of one byte a pixel (GetPixelRows,
+// PutPixelRows).
 //
 // An image is three 32-bit numbers (width - 1, height - 1, 0), then one 16-bit value per pixel, row by
 // row. Pixels outside the surface are stored as 0 by GetImage without being read. PutImage draws the
 // low byte of each value, combined with the screen by the operation as DirectPutPixel in the pen
 // {value, operation} would (NormalPut stores it as PutPixel does), clipped to the drawing area.
-// PutPixelRows draws rows of byte values as PutImage draws an image of the same values: one drawing
-// path serves both, the value's width a template parameter.
+// PutPixelRows draws rows of byte values as PutImage draws an image of the same values, and
+// GetPixelRows reads them as GetImage reads an image: one drawing path and one reading path serve
+// both, the value's width a template parameter.
 //
 // How the pixels are reached depends on the hooks installed (detail::InstalledRowAccess, the one
 // decision for every operation here):
@@ -137,14 +139,24 @@ void PrefetchRow(const uint8_t* row, int64_t count) {
     __builtin_prefetch(row + count - 1);  // the line the last bytes begin, when the row starts inside one
 }
 
-// Reads the rows top..bottom (viewport-relative) from x1 to x2 into the image values at `to`, a row at
-// a time from the page memory or display memory; pixels outside the surface are 0. The columns and the
-// rows on the surface are found once, so that a row costs its pixels and nothing more: the rows above
-// and below the surface are cleared as one block each.
-void ReadRowsAtOnce(const detail::RowAccess& access, int32_t x1, int32_t x2, int32_t top, int32_t bottom, uint8_t* to) {
+// `count` pixels read from `from` into picture values at `to`: image values widened, bytes copied.
+template <typename Value>
+void StorePixels(uint8_t* to, const uint8_t* from, int64_t count) {
+    if constexpr (sizeof(Value) == 2) WidenInto(to, from, count);
+    else std::memcpy(to, from, static_cast<size_t>(count));
+}
+
+// Reads the rows top..bottom (viewport-relative) from x1 to x2 into the picture values at `to`, the
+// top row first and each next one `stride` bytes on, a row at a time from the page memory or display
+// memory; pixels outside the surface are 0. The columns and the rows on the surface are found once, so
+// that a row costs its pixels and nothing more.
+template <typename Value>
+void ReadRowsAtOnce(const detail::RowAccess& access, int32_t x1, int32_t x2, int32_t top, int32_t bottom, uint8_t* to,
+                    int64_t stride) {
     const ViewPortType& v = CurrentViewPort();
     const SurfaceLimits limits = LimitsOf(access);
-    const size_t rowBytes = static_cast<size_t>(2 * (int64_t{x2} - x1 + 1));
+    constexpr int64_t ValueBytes = sizeof(Value);
+    const auto rowBytes = static_cast<size_t>(ValueBytes * (int64_t{x2} - x1 + 1));
     const SurfaceSpan columns = OnSurface(x1, x2, -v.y1, limits);  // of absolute row 0
     const int64_t before = std::max<int64_t>(0, columns.first - v.x1 - x1);
     const int64_t count = std::max<int64_t>(0, int64_t{columns.last} - columns.first + 1);
@@ -152,25 +164,51 @@ void ReadRowsAtOnce(const detail::RowAccess& access, int32_t x1, int32_t x2, int
     // Viewport-relative rows on the surface: absolute 0 to maxY.
     int32_t first = std::max(top, -int32_t{v.y1}), last = std::min(bottom, limits.maxY - v.y1);
     if (count == 0 || first > last) first = bottom + 1, last = bottom;  // no pixel on the surface
-    std::memset(to, 0, rowBytes * static_cast<size_t>(first - top));
-    to += rowBytes * static_cast<size_t>(first - top);
+    for (int32_t y = top; y < first; ++y, to += stride) std::memset(to, 0, rowBytes);
     const bool page = access.kind == detail::RowAccess::PageMemory;
     const uint8_t* from = nullptr;
     if (page && first <= last) from = access.memory.origin + int64_t{first + v.y1} * access.memory.stride + columns.first;
-    std::vector<uint8_t> scratch(page ? 0 : static_cast<size_t>(count));
-    for (int32_t y = first; y <= last; ++y, to += rowBytes) {
-        if (before > 0) std::memset(to, 0, static_cast<size_t>(2 * before));
-        if (after > 0) std::memset(to + 2 * (before + count), 0, static_cast<size_t>(2 * after));
+    // Bytes from display memory need no row of their own on their way into the picture.
+    std::vector<uint8_t> scratch(page || ValueBytes == 1 ? 0 : static_cast<size_t>(count));
+    for (int32_t y = first; y <= last; ++y, to += stride) {
+        if (before > 0) std::memset(to, 0, static_cast<size_t>(ValueBytes * before));
+        if (after > 0) std::memset(to + ValueBytes * (before + count), 0, static_cast<size_t>(ValueBytes * after));
+        uint8_t* pixels = to + ValueBytes * before;
         if (page) {
             if (y < last) PrefetchRow(from + access.memory.stride, count);
-            WidenInto(to + 2 * before, from, count);
+            StorePixels<Value>(pixels, from, count);
             from += access.memory.stride;
+        } else if constexpr (ValueBytes == 1) {
+            display::ReadSpan(columns.first, y + v.y1, static_cast<int32_t>(count), pixels);
         } else {
             display::ReadSpan(columns.first, y + v.y1, static_cast<int32_t>(count), scratch.data());
-            WidenInto(to + 2 * before, scratch.data(), count);
+            StorePixels<Value>(pixels, scratch.data(), count);
         }
     }
-    std::memset(to, 0, rowBytes * static_cast<size_t>(bottom - last));
+    for (int32_t y = last; y < bottom; ++y, to += stride) std::memset(to, 0, rowBytes);
+}
+
+// Reads the rows top..bottom from x1 to x2 as ReadRowsAtOnce does, through GetScanLine a row at a time.
+template <typename Value>
+void ReadRowsThroughHooks(const detail::RowAccess& access, int32_t x1, int32_t x2, int32_t top, int32_t bottom,
+                          uint8_t* to, int64_t stride) {
+    const SurfaceLimits limits = LimitsOf(access);
+    std::vector<uint16_t> row(static_cast<size_t>(x2 - x1 + 1));
+    for (int32_t y = top; y <= bottom; ++y, to += stride) {
+        ReadRowThroughHooks(x1, x2, y, limits, row);
+        if constexpr (sizeof(Value) == 2) std::memcpy(to, row.data(), 2 * row.size());
+        else std::transform(row.begin(), row.end(), to, [](uint16_t value) { return static_cast<uint8_t>(value); });
+    }
+}
+
+// Reads the rectangle x1..x2, top..bottom (viewport-relative) into picture values, rows `stride`
+// bytes apart from the top one at `to`: whole rows when the hooks installed allow it, through them
+// otherwise.
+template <typename Value>
+void ReadPicture(int32_t x1, int32_t x2, int32_t top, int32_t bottom, uint8_t* to, int64_t stride) {
+    const detail::RowAccess access = detail::InstalledRowAccess();
+    if (access.kind == detail::RowAccess::ThroughHooks) return ReadRowsThroughHooks<Value>(access, x1, x2, top, bottom, to, stride);
+    ReadRowsAtOnce<Value>(access, x1, x2, top, bottom, to, stride);
 }
 
 // Runs of four equal pixels or more go to HLine as one span: one hook call instead of one a pixel,
@@ -272,9 +310,65 @@ inline __attribute__((always_inline)) void StoreRowByMode(uint8_t* to, const uin
     }
 }
 
+#if WIDEN_WITH_AVX2
+// The low bytes of 32 values (64 bytes from `from`), in order: two loads, masks, one pack, one
+// exchange of the pack's middle quarters.
+__attribute__((target("avx2"))) inline __m256i Narrow32(const uint8_t* from) {
+    const __m256i mask = _mm256_set1_epi16(0xFF);
+    const __m256i low = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)), mask);
+    const __m256i high = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 32)), mask);
+    return _mm256_permute4x64_epi64(_mm256_packus_epi16(low, high), 0xD8);
+}
+
+// The low bytes of 16 values.
+__attribute__((target("avx2"))) inline __m128i Narrow16(const uint8_t* from) {
+    const __m128i mask = _mm_set1_epi16(0xFF);
+    const __m128i low = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from)), mask);
+    const __m128i high = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16)), mask);
+    return _mm_packus_epi16(low, high);
+}
+
+// NormalPut of a row of image values: their low bytes stored. 64 values a step, two steps' loads
+// issued before their stores, so that more of the picture's lines are on their way at once; a row
+// ends with one block that overlaps the one before rather than a pixel at a time, and a sprite's row
+// of 16 to 31 pixels is two blocks of 16 that overlap.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wunused-function"
+#endif
+__attribute__((target("avx2"))) void NarrowInto(uint8_t* to, const uint8_t* from, int64_t count) {
+    if (count < 16) return StoreValues<uint16_t, CopyPut>(to, from, count);
+    if (count < 32) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), Narrow16(from));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + count - 16), Narrow16(from + 2 * (count - 16)));
+        return;
+    }
+    int64_t i = 0;
+    for (; i + 64 <= count; i += 64) {
+        const __m256i first = Narrow32(from + 2 * i), second = Narrow32(from + 2 * i + 64);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i), first);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i + 32), second);
+    }
+    if (i + 32 <= count) _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i), Narrow32(from + 2 * i)), i += 32;
+    if (i < count) _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + count - 32), Narrow32(from + 2 * (count - 32)));
+}
+__attribute__((target("default"))) void NarrowInto(uint8_t* to, const uint8_t* from, int64_t count) {
+    StoreValues<uint16_t, CopyPut>(to, from, count);
+}
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
+#else
+void NarrowInto(uint8_t* to, const uint8_t* from, int64_t count) { StoreValues<uint16_t, CopyPut>(to, from, count); }
+#endif
+
 // The row loops of each value width, built once a processor kind (not every compiler clones templates).
-ROW_LOOP void StoreImageRow(uint8_t* to, const uint8_t* values, int64_t count, uint8_t mode) {
+ROW_LOOP void StoreImageRowByMode(uint8_t* to, const uint8_t* values, int64_t count, uint8_t mode) {
     StoreRowByMode<uint16_t>(to, values, count, mode);
+}
+void StoreImageRow(uint8_t* to, const uint8_t* values, int64_t count, uint8_t mode) {
+    if (mode == CopyPut) return NarrowInto(to, values, count);
+    StoreImageRowByMode(to, values, count, mode);
 }
 ROW_LOOP void StoreByteRow(uint8_t* to, const uint8_t* values, int64_t count, uint8_t mode) {
     StoreRowByMode<uint8_t>(to, values, count, mode);
@@ -386,18 +480,7 @@ void GetImage(int16_t x1, int16_t y1, int16_t x2, int16_t y2, void* bitmap) {
     const ImageHeader header{static_cast<uint32_t>(right - left), static_cast<uint32_t>(bottom - top), 0};
     auto* bytes = static_cast<uint8_t*>(bitmap);
     std::memcpy(bytes, &header, sizeof header);
-    bytes += sizeof header;
-    const size_t rowBytes = 2 * static_cast<size_t>(right - left + 1);
-    const detail::RowAccess access = detail::InstalledRowAccess();
-    if (access.kind != detail::RowAccess::ThroughHooks) {
-        return ReadRowsAtOnce(access, left, right, top, bottom, bytes);
-    }
-    const SurfaceLimits limits = LimitsOf(access);
-    std::vector<uint16_t> row(static_cast<size_t>(right - left + 1));
-    for (int32_t y = top; y <= bottom; ++y, bytes += rowBytes) {
-        ReadRowThroughHooks(left, right, y, limits, row);
-        std::memcpy(bytes, row.data(), rowBytes);
-    }
+    ReadPicture<uint16_t>(left, right, top, bottom, bytes + sizeof header, 2 * (int64_t{right} - left + 1));
 }
 
 void PutImage(int16_t x, int16_t y, const void* bitmap, uint16_t op) {
@@ -412,6 +495,11 @@ void PutImage(int16_t x, int16_t y, const void* bitmap, uint16_t op) {
 void PutPixelRows(int16_t x, int16_t y, const uint8_t* pixels, int32_t width, int32_t height, int32_t stride, uint16_t op) {
     if (!detail::RequireOpen() || width < 1 || height < 1) return;
     PutPicture<uint8_t>(x, y, pixels, static_cast<uint64_t>(width), static_cast<uint64_t>(height), stride, op);
+}
+
+void GetPixelRows(int16_t x, int16_t y, uint8_t* pixels, int32_t width, int32_t height, int32_t stride) {
+    if (!detail::RequireOpen() || width < 1 || height < 1) return;
+    ReadPicture<uint8_t>(x, int32_t{x} + width - 1, y, int32_t{y} + height - 1, pixels, stride);
 }
 
 }  // namespace graph

@@ -458,6 +458,46 @@ TEST_P(BmpDepth, AFileOfSeveralBlocksDrawsEveryRowInItsPlace) {
     }
 }
 
+// A program's own GetScanLine, which passes each read on to the screen's and counts its pixels.
+graph::GetScanLineProc screenGetScanLine = nullptr;
+int ownScanLinePixels = 0;
+void CountingGetScanLine(int16_t x1, int16_t x2, int16_t y, uint16_t* data) {
+    ownScanLinePixels += x2 - x1 + 1;
+    screenGetScanLine(x1, x2, y, data);
+}
+
+// Save reads whole rows of the screen a block at a time, and through a program's own hooks when one is
+// installed: a region of several blocks whose rows run past the surface's right edge is written the
+// same either way (the columns beyond the edge 0), the program's GetScanLine seeing every pixel on the
+// surface once.
+TEST_P(BmpDepth, SaveWritesTheSameFileThroughAProgramsOwnGetScanLine) {
+    Start(GetParam() == 4 ? graph::D4bit : graph::D8bit);
+    const int32_t x = graph::GetMaxX() + 1 - LargeWidth + 3, y = 2;
+    DrawPattern(x, y, LargeWidth - 3, LargeHeight);
+    ASSERT_FALSE(Run([&] { Save("screen.bmp", x, y, LargeWidth, LargeHeight); }).ended);
+    graph::DriverHooks hooks = graph::CurrentHooks();
+    screenGetScanLine = hooks.getScanLine;
+    hooks.getScanLine = CountingGetScanLine;
+    graph::SetHooks(hooks);
+    ownScanLinePixels = 0;
+    ASSERT_FALSE(Run([&] { Save("own.bmp", x, y, LargeWidth, LargeHeight); }).ended);
+    EXPECT_EQ(ownScanLinePixels, (LargeWidth - 3) * LargeHeight);
+
+    const std::string screen = ReadFile("screen.bmp");
+    ASSERT_EQ(screen, ReadFile("own.bmp"));
+    const uint32_t offBits = 54 + 4 * colours_, rowBytes = GetParam() == 4 ? 316 : 632;
+    ASSERT_EQ(screen.size(), offBits + rowBytes * LargeHeight);
+    for (int32_t r = 0; r < LargeHeight; ++r) {  // the file's row r is the screen's row LargeHeight - 1 - r
+        const int32_t screenRow = LargeHeight - 1 - r;
+        const auto at = [&](int32_t c) {
+            const auto byte = static_cast<uint8_t>(screen[offBits + r * rowBytes + (GetParam() == 4 ? c / 2 : c)]);
+            return GetParam() == 4 ? (c % 2 == 0 ? byte >> 4 : byte & 0x0F) : byte;
+        };
+        for (int32_t c = 0; c < LargeWidth - 3; ++c) ASSERT_EQ(at(c), Pattern(c, screenRow, colours_)) << c << ", " << r;
+        for (int32_t c = LargeWidth - 3; c < LargeWidth; ++c) ASSERT_EQ(at(c), 0) << c << ", " << r;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, BmpDepth, testing::Values(uint16_t{4}, uint16_t{8}),
                          [](const testing::TestParamInfo<uint16_t>& info) { return "Bits" + std::to_string(info.param); });
 

@@ -184,21 +184,52 @@ TEST_P(ImageRowsTest, GetImageReadsWhatTheHooksWould) {
 }
 
 // Rows are moved in blocks of pixels, the last block of a row overlapping the one before it: every
-// width from one pixel to past two blocks reads what the hooks give.
-TEST_P(ImageRowsTest, GetImageOfEveryWidthReadsWhatTheHooksWould) {
+// width from one pixel to past two blocks of the widest loop reads, and puts, what the hooks would.
+TEST_P(ImageRowsTest, ImagesOfEveryWidthMoveWhatTheHooksWould) {
     static int16_t width = 0;
+    static std::vector<uint8_t> image;
     const Placement inside{"inside", 3, 5, {0, 0, 639, 479, true}};
     const auto get = [](const Placement& at) {
         taken.assign(ImageSize(at.x, at.y, at.x + width - 1, at.y + 2), 0xEE);
         GetImage(at.x, at.y, at.x + width - 1, at.y + 2, taken.data());
     };
-    for (width = 1; width <= 70; ++width) {
+    const auto put = [](const Placement& at) { PutImage(at.x, at.y, image.data(), NormalPut); };
+    for (width = 1; width <= 140; ++width) {
         SCOPED_TRACE(testing::Message() << "width " << width);
         Drawn(inside, true, get);
         const std::vector<uint8_t> reference = taken;
         Drawn(inside, false, get);
         ASSERT_EQ(taken, reference);
+        image = NoiseImage(static_cast<uint32_t>(width), 3);
+        ASSERT_EQ(Drawn(inside, false, put), Drawn(inside, true, put));
     }
+}
+
+// GetPixelRows reads the low bytes of what GetImage reads, in every placement, into rows stored either
+// way up with room between them that it leaves alone, whether the hooks are recognised or a program's own.
+TEST_P(ImageRowsTest, GetPixelRowsReadsTheLowBytesOfWhatGetImageReads) {
+    constexpr int32_t w = 131, h = 57, stride = w + Padding;
+    static std::vector<uint8_t> rows;
+    static bool bottomUp = false;
+    const auto getRows = [](const Placement& at) {
+        rows.assign(size_t{stride} * h, 0xA5);
+        uint8_t* top = bottomUp ? rows.data() + (h - 1) * stride : rows.data();
+        GetPixelRows(at.x, at.y, top, w, h, bottomUp ? -stride : stride);
+    };
+    const auto get = [](const Placement& at) {
+        taken.assign(ImageSize(at.x, at.y, at.x + w - 1, at.y + h - 1), 0xEE);
+        GetImage(at.x, at.y, at.x + w - 1, at.y + h - 1, taken.data());
+    };
+    for (const bool upwards : {false, true})
+        for (const bool throughOwnHooks : {false, true})
+            for (const Placement& p : Placements) {
+                SCOPED_TRACE(testing::Message() << (upwards ? "bottom-up, " : "top-down, ")
+                                                << (throughOwnHooks ? "own hooks, " : "") << p.name);
+                bottomUp = upwards;
+                Drawn(p, true, get);
+                Drawn(p, throughOwnHooks, getRows);
+                ASSERT_EQ(ByteRows(taken, bottomUp), rows);
+            }
 }
 
 // Replacing one hook is enough for PutImage and PutPixelRows to go through the hooks again: a program's
