@@ -83,6 +83,23 @@ void WriteDisplayMemoryRows(uint32_t offset, const uint8_t* source, uint32_t row
         std::memcpy(memory.data() + at, source, BytesInside(uint32_t(at), rowBytes));
 }
 
+void WriteDisplayMemoryFromRows(uint32_t offset, const uint8_t* source, uint32_t rowBytes, uint32_t sourceStride,
+                                uint32_t column, uint32_t count) {
+    if (offset == 0 && count >= scanLineBytes) ++presentations;
+    KeepPace(count);
+    count = BytesInside(offset, count);
+    if (count == 0) return;
+    uint8_t* destination = memory.data() + offset;
+    while (count > 0) {
+        const uint32_t piece = std::min(rowBytes - column, count);
+        std::memcpy(destination, source + column, piece);
+        destination += piece;
+        count -= piece;
+        source += sourceStride;
+        column = 0;
+    }
+}
+
 void ReadDisplayMemory(uint32_t offset, void* destination, uint32_t count) {
     const uint32_t inside = BytesInside(offset, count);
     if (inside > 0) std::memcpy(destination, memory.data() + offset, inside);
