@@ -1,7 +1,8 @@
 // BMP files: Save of the showcase's 1400 x 1023 region of the virtual screen and Load of it back,
 // against writing and reading the same bytes with one plain block call each. Two pictures: noise,
-// where no two neighbours agree (the worst case: every pixel one hook call), and a drawn screen of
-// bars, lines and text, whose rows are runs of one colour as most screens' are. Where Allegro 4 is
+// where no two neighbours agree (the worst case for a program's own hooks, which see every pixel),
+// and a drawn screen of bars, lines and text, whose rows are runs of one colour as most screens' are.
+// On the virtual screen both load as rows of bytes copied into the buffer. Where Allegro 4 is
 // installed, Load is measured beside Allegro's load_bmp of the same file and its blit to the same
 // place of the same buffer, the whole of what a program does to show a picture with it.
 #include <algorithm>

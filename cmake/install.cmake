@@ -1,5 +1,5 @@
 # What `cmake --install` puts in place: the libraries and their headers (under include/tandrel, reached
-# as "core/log.h", "platform/graph/graph.h", ...), the programs with the generated font beside them,
+# as "core/log.h", "platform/graph/graph.h", ...), the programs, the generated fonts in share/tandrel,
 # and the CMake package configuration for find_package(Tandrel).
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
@@ -18,9 +18,11 @@ install(TARGETS ${TANDREL_LIBRARIES} EXPORT TandrelTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tandrel)
 install(TARGETS showcase fpsbench RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${PROJECT_BINARY_DIR}/bin/cours16.fnt DESTINATION ${CMAKE_INSTALL_BINDIR})
-# The stroked fonts beside the programs, where Graph looks for them; TandrelConfig names them.
-install(FILES ${TANDREL_STROKED_FONT_FILES} DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The fonts, the bitmap font and the stroked ones, in the data folder (share/tandrel), where the
+# programs look for them after the current folder and their own (platform/rtl/datafiles.h);
+# TandrelConfig and tandrel.pc name them.
+set(TANDREL_INSTALL_FONT_DIR ${CMAKE_INSTALL_DATADIR}/tandrel)
+install(FILES ${PROJECT_BINARY_DIR}/bin/cours16.fnt ${TANDREL_STROKED_FONT_FILES} DESTINATION ${TANDREL_INSTALL_FONT_DIR})
 set(TANDREL_STROKED_FONT_NAMES ${TANDREL_STROKED_FONT_FILES})
 list(TRANSFORM TANDREL_STROKED_FONT_NAMES REPLACE ".*/" "")
 
@@ -87,7 +89,7 @@ install(EXPORT TandrelTargets NAMESPACE Tandrel:: DESTINATION ${config_dir})
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/TandrelConfig.cmake.in
                               ${PROJECT_BINARY_DIR}/TandrelConfig.cmake
                               INSTALL_DESTINATION ${config_dir}
-                              PATH_VARS CMAKE_INSTALL_BINDIR)
+                              PATH_VARS TANDREL_INSTALL_FONT_DIR)
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/TandrelConfigVersion.cmake
                                  VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/TandrelConfig.cmake ${PROJECT_BINARY_DIR}/TandrelConfigVersion.cmake

@@ -6,7 +6,7 @@
 
 #include "core/startup.h"
 #include "platform/graph/graph.h"
-#include "platform/rtl/args.h"
+#include "platform/rtl/datafiles.h"
 #include "platform/rtl/exit.h"
 #include "platform/rtl/files.h"
 #include "services/numconv.h"
@@ -41,16 +41,13 @@ bool FileExists(const std::string& name) {
     return found;
 }
 
-std::string FolderOf(const std::string& path) {
-    const size_t end = path.find_last_of("\\/");
-    return end == std::string::npos ? std::string() : path.substr(0, end + 1);
-}
-
-// A program run from another folder than its own still finds the font installed beside it.
+// A program run from another folder than its own still finds the default font, beside it or where it
+// is installed; a configured name is used as configured.
 std::string FontFileName() {
-    if (FontName != DefaultFontName || FileExists(FontName)) return FontName;
-    const std::string beside = FolderOf(rtl::ParamStr(0)) + FontName;
-    return FileExists(beside) ? beside : FontName;
+    if (FontName != DefaultFontName) return FontName;
+    for (const std::string& place : rtl::DataFilePlaces(FontName))
+        if (FileExists(place)) return place;
+    return FontName;
 }
 
 void SetEscapeColour(uint8_t c) {

@@ -24,7 +24,7 @@ extern bool TextCentered;     // TextAt and TextBlock centre their text on the x
 
 // The module's start-up: loads the font named by FontName. A configured name is used as it stands;
 // the default name, when the current folder has no such file, is also looked for beside the running
-// program. A missing file is run-time error 2, one shorter than 4096 bytes run-time error 100 (the
+// program and then in the installed data folders (platform/rtl/datafiles.h). A missing file is run-time error 2, one shorter than 4096 bytes run-time error 100 (the
 // font is then left as it was).
 void LoadFont();
 

@@ -203,18 +203,21 @@ void UnpackRow4(const uint8_t* __restrict bytes, uint8_t* __restrict pixels, int
 }
 
 // `count` whole rows of a block as they came from the file, the lowest first, drawn with the highest
-// at viewport row `top`: read upwards from the last, they are a picture of rows `stride` bytes apart
-// the other way. 8-bit rows are the file's bytes as they are, padding left out; 4-bit rows are
-// unpacked into `unpacked` first.
+// at viewport row `top`. 8-bit rows are the file's bytes as they are, padding left out: read upwards
+// from the last, they are one picture of rows `rowBytes` apart the other way. 4-bit rows are unpacked
+// one at a time into `unpacked`, a row of `width` bytes, and drawn from there.
 void DrawBlock(int32_t x, int32_t top, const uint8_t* block, uint32_t count, int32_t width, uint8_t* unpacked) {
-    const uint8_t* rows = block;
-    int32_t stride = static_cast<int32_t>(rowBytes);
-    if (bitCount == 4) {
-        for (uint32_t i = 0; i < count; ++i) UnpackRow4(block + i * rowBytes, unpacked + i * static_cast<uint32_t>(width), width);
-        rows = unpacked, stride = width;
+    const auto stride = static_cast<int32_t>(rowBytes);
+    if (bitCount == 8) {
+        graph::PutPixelRows(static_cast<int16_t>(x), static_cast<int16_t>(top), block + (count - 1) * rowBytes, width,
+                            static_cast<int32_t>(count), -stride, graph::CopyPut);
+        return;
     }
-    graph::PutPixelRows(static_cast<int16_t>(x), static_cast<int16_t>(top), rows + (count - 1) * static_cast<uint32_t>(stride),
-                        width, static_cast<int32_t>(count), -stride, graph::CopyPut);
+    for (uint32_t i = 0; i < count; ++i) {
+        UnpackRow4(block + i * rowBytes, unpacked, width);
+        const auto row = static_cast<int16_t>(top + static_cast<int32_t>(count - 1 - i));
+        graph::PutPixelRows(static_cast<int16_t>(x), row, unpacked, width, 1, width, graph::CopyPut);
+    }
 }
 
 // The rows, bottom row first as the file holds them, drawn a block at a time with PutPixelRows, which
@@ -225,7 +228,7 @@ void DrawBlock(int32_t x, int32_t top, const uint8_t* block, uint32_t count, int
 void DrawRows(int32_t x, int32_t y, int32_t width, int32_t height) {
     const uint32_t blockRows = std::max(ReadBlockBytes / rowBytes, 1u);
     const uint32_t blockBytes = blockRows * rowBytes;
-    const uint32_t unpackedBytes = bitCount == 4 ? blockRows * static_cast<uint32_t>(width) : 0;
+    const uint32_t unpackedBytes = bitCount == 4 ? static_cast<uint32_t>(width) : 0;
     auto* block = static_cast<uint8_t*>(rtl::GetMem(blockBytes));
     auto* unpacked = static_cast<uint8_t*>(unpackedBytes > 0 ? rtl::GetMem(unpackedBytes) : nullptr);
     for (int32_t r = height - 1; r >= 0;) {

@@ -5,10 +5,10 @@
 // at a viewport point and programs the VGA DAC from the file's colour table; Save writes a rectangle
 // of the screen with the current DAC palette, 4 bits per pixel in 16 colours and 8 in 256. The file is
 // opened and closed within each call. Load reads the rows a block of about 64 KB at a time and draws
-// each block with Graph's PutPixelRows, the file's bytes as they are at 8 bits, a byte a pixel once
-// unpacked at 4 (a second buffer for that); Save takes one row buffer in Graph's image format and a
-// block of rows on their way to the file, about 64 KB. The buffers are taken from the heap for the call
-// and given back at its end.
+// them with Graph's PutPixelRows, the file's bytes as they are at 8 bits, each row unpacked to a byte
+// a pixel at 4 (into a row buffer); Save takes one row buffer in Graph's image format and a block of
+// rows on their way to the file, about 64 KB. The buffers are taken from the heap for the call and
+// given back at its end.
 //
 // Format (little-endian): the 14-byte file header ("BM", file size, 0, offset of the pixel rows), the
 // 40-byte information header, the colour table at offset 54 (blue, green, red, 0 for each entry; 16 or

@@ -269,6 +269,7 @@ constexpr Mirror CircleMirrors[8] = {
 // The across of the circle's octant at t: the midpoint method keeps y while x^2 + y^2 - y stays below
 // radius^2, so it is the largest a with t^2 + a^2 - a < radius^2 (at least 1 for t below the radius).
 int32_t AcrossAt(int32_t radius, int32_t t) {
+    if (t == 0) return radius;
     const int64_t room = int64_t{radius} * radius - int64_t{t} * t;  // a^2 - a < room
     auto a = static_cast<int64_t>((1 + std::sqrt(1 + 4 * double(room))) / 2);
     while (a > 1 && a * a - a >= room) --a;
@@ -281,6 +282,7 @@ int32_t AcrossAt(int32_t radius, int32_t t) {
 // (from..to, across), in order. The method's state at a column is known from the column alone.
 template <typename Run>
 void ForEachCircleRun(int32_t radius, int32_t firstT, int32_t lastT, Run run) {
+    if (firstT >= radius) return;  // past the octant's last column
     int32_t x = firstT, y = AcrossAt(radius, firstT), runStart = firstT;
     int32_t decision = static_cast<int32_t>((int64_t{x} + 1) * (x + 1) + int64_t{y} * (y - 1) - int64_t{radius} * radius);
     while (x <= y && x <= lastT) {
@@ -323,31 +325,15 @@ struct HeldStretch {
     static constexpr HeldStretch None() { return {-1, -1, false}; }
 
     bool Holds(int32_t t) const { return (static_cast<uint32_t>(t - lo) <= static_cast<uint32_t>(hi - lo)) != outside; }
-
-    // The first t after `t` where Holds changes (INT32_MAX: none).
-    int32_t NextChange(int32_t t) const {
-        if (lo > t) return lo;
-        return hi >= t && hi < INT32_MAX ? hi + 1 : INT32_MAX;
-    }
-
-    // Calls `put(t1, t2)` for the stretches of first..last held.
-    template <typename Put>
-    void ForEachIn(int32_t first, int32_t last, Put put) const {
-        if (!outside) {
-            if (std::max(first, lo) <= std::min(last, hi)) put(std::max(first, lo), std::min(last, hi));
-            return;
-        }
-        if (first < lo) put(first, std::min(last, lo - 1));
-        if (last > hi) put(std::max(first, hi + 1), last);
-    }
 };
 
 // The t of 0..last where `holds`, true on a stretch that reaches 0 or last (or everywhere or nowhere).
-// `guess` is where the border mostly lies, between guess and guess + 1 (-1: nowhere, most likely): two
-// probes there settle it. Otherwise both ends are probed and the border found by halving.
+// `guess` is where the border mostly lies, between guess and guess + 1 (-1: there is none): two probes
+// there settle it. Otherwise both ends are probed and the border found by halving.
 template <typename Holds>
 HeldStretch StretchWhere(int32_t last, int32_t guess, Holds holds) {
-    if (guess >= 0 && guess < last) {
+    if (guess < 0) return holds(0) ? HeldStretch{0, last, false} : HeldStretch::None();
+    if (guess < last) {
         const bool before = holds(guess);
         if (holds(guess + 1) != before) return before ? HeldStretch{0, guess, false} : HeldStretch{guess + 1, last, false};
     }
@@ -366,27 +352,23 @@ HeldStretch Overlap(const HeldStretch& a, const HeldStretch& b) {
     return lo <= hi ? HeldStretch{lo, hi, false} : HeldStretch::None();
 }
 
-// What the sweep holds of mirror image M of the circle's octant, t = 0 .. radius - 1 (the octant
-// ends before: past it the directions turn on the same way). Where an end cuts the image's octant, the
-// side of each end's line is found where it changes, each a stretch reaching 0 or the last t, and the
+// What the sweep holds of mirror image M of the circle's octant where an end cuts the octant, over
+// t = 0 .. radius - 1 (the octant ends before: past it the directions turn on the same way). The side
+// of each end's line is found where it changes, each a stretch reaching 0 or the last t, and the
 // sweep's rule (SweepRule::HoldsByEnds) made of them: both sides for a sweep up to a half turn, all
 // but the gap between them for a larger one, the start's own line for an empty one.
 template <size_t M>
-HeldStretch HeldOf(const SweepRule& rule, int32_t radius) {
+[[gnu::noinline]] HeldStretch PartHeldOf(const SweepRule& rule, int32_t radius) {
     constexpr Mirror m = CircleMirrors[M];
-    switch (rule.OctantCover(m.octant)) {
-        case SweepRule::Cover::None: return HeldStretch::None();
-        case SweepRule::Cover::Whole: return HeldStretch::All();
-        case SweepRule::Cover::Part: break;
-    }
     const int32_t last = std::max(radius - 1, 0);
     // (x, y) = (xt t + xa a, -(yt t + ya a)): each image a signed exchange of t and a.
     const auto side = [&](const Direction& end, int32_t t) {
         const int32_t a = AcrossAt(radius, t);
         return SweepRule::Side(end, m.xt * t + m.xa * a, -(m.yt * t + m.ya * a));
     };
-    // Where the end's line crosses the image, if it does: t / a there is the end's own, and t^2 + a^2
-    // about radius^2.
+    // Where the end's line crosses the image: t / a there is the end's own, and t^2 + a^2 about
+    // radius^2. The image's pixels all have t >= 0 and a > 0, so a line along a = 0, or through t < 0
+    // where a > 0, leaves them all on one side (the doubles' signs are the integers' own): -1.
     const auto guessOf = [&](const Direction& end) {
         double t = m.level ? double(end.x) * m.xt : -double(end.y) * m.yt;
         double a = m.level ? -double(end.y) * m.ya : double(end.x) * m.xa;
@@ -413,6 +395,17 @@ HeldStretch HeldOf(const SweepRule& rule, int32_t radius) {
     return gap.lo < 0 ? HeldStretch::All() : HeldStretch{gap.lo, gap.hi, true};
 }
 
+// What the sweep holds of mirror image M: an octant it holds whole or not at all needs no search.
+template <size_t M>
+HeldStretch HeldOf(const SweepRule& rule, int32_t radius) {
+    switch (rule.OctantCover(CircleMirrors[M].octant)) {
+        case SweepRule::Cover::None: return HeldStretch::None();
+        case SweepRule::Cover::Whole: return HeldStretch::All();
+        case SweepRule::Cover::Part: break;
+    }
+    return PartHeldOf<M>(rule, radius);
+}
+
 // Narrows the run first..last of mirror image M to the pixels the image owns: where two images meet,
 // on an axis or a diagonal, the pixel goes out in one of them only. False when none is left.
 template <size_t M>
@@ -434,108 +427,107 @@ template <size_t M, bool Cut, bool Shared>
     out.plot(detail::Short(x), detail::Short(y));
 }
 
-// The thin circle of `radius` around absolute (cx, cy), cut to the sweep, run by run in the eight
-// mirror images, each image's pixels those of its held stretch. A short run goes out pixel by pixel,
-// the eight images of a pixel together, so that the run's length is tested by one loop rather than
-// eight whose ends the processor would mispredict; a long run goes out as a span in each image. Between
-// the t where an image's stretch begins or ends, which images are held is one mask; only a run across
-// such a t asks the stretches pixel by pixel, and the columns no image holds are not walked. The hooks
-// and the centre are taken into locals that no call can reach, so that they stay in registers across
-// the hook calls. `WholeTurn` makes the whole circle's own copy, which never asks the sweep.
-template <bool Cut, bool WholeTurn>
-[[gnu::noinline]] void PutCircleRuns(const SpanOut& caller, int32_t centreX, int32_t centreY, int32_t radius,
-                                     const SweepRule& rule) {
+// The columns firstT..lastT of the circle of `radius` around absolute (cx, cy), run by run in the
+// mirror images of `mask` (bit M: image M; all eight unless `Masked`). A short run goes out pixel by
+// pixel, the eight images of a pixel together, so that the run's length is tested by one loop rather
+// than eight whose ends the processor would mispredict; a long run goes out as a span in each image.
+// The hooks and the centre are taken into locals that no call can reach, so that they stay in
+// registers across the hook calls.
+template <bool Cut, bool Masked>
+[[gnu::noinline]] void PutCircleColumns(const SpanOut& caller, int32_t centreX, int32_t centreY, int32_t radius,
+                                        int32_t firstT, int32_t lastT, uint32_t mask) {
     const SpanOut out = caller;
     const int32_t cx = centreX, cy = centreY;
     constexpr auto images = std::make_index_sequence<std::size(CircleMirrors)>();
-    HeldStretch held[std::size(CircleMirrors)];
-    int32_t firstT = 0, lastT = INT32_MAX;
-    uint32_t mask = 0xFF;             // bit M: image M holds the columns up to nextChange
-    int32_t nextChange = INT32_MAX;  // the first column where an image's stretch begins or ends
-    const auto settle = [&](int32_t t) {
-        mask = 0, nextChange = INT32_MAX;
-        for (size_t m = 0; m < std::size(CircleMirrors); ++m) {
-            mask |= uint32_t{held[m].Holds(t)} << m;
-            nextChange = std::min(nextChange, held[m].NextChange(t));
-        }
-    };
-    if constexpr (!WholeTurn) {
-        [&]<size_t... M>(std::index_sequence<M...>) { ((held[M] = HeldOf<M>(rule, radius)), ...); }(images);
-        firstT = INT32_MAX, lastT = -1;
-        for (const HeldStretch& h : held) {
-            if (h.outside || h.lo == 0) firstT = 0;
-            else if (h.lo > 0) firstT = std::min(firstT, h.lo);
-            lastT = std::max(lastT, h.outside ? INT32_MAX : h.hi);
-        }
-        if (firstT > lastT) return;
-        settle(firstT);
-    }
-    const auto putPixels = [&]<bool Shared>(int32_t from, int32_t to, int32_t across, auto heldAt) {
+    const auto held = [&](size_t m) { return !Masked || (mask >> m & 1); };
+    const auto putPixels = [&]<bool Shared>(int32_t from, int32_t to, int32_t across) {
         for (int32_t t = from; t <= to; ++t)
             [&]<size_t... M>(std::index_sequence<M...>) {
-                ((heldAt(M, t) ? PutMirroredPixel<M, Cut, Shared>(out, cx, cy, t, across) : void()), ...);
+                ((held(M) ? PutMirroredPixel<M, Cut, Shared>(out, cx, cy, t, across) : void()), ...);
             }(images);
     };
     ForEachCircleRun(radius, firstT, lastT, [&](int32_t from, int32_t to, int32_t across) {
-        const bool shortRun = to - from + 1 < ShortestHookSpan;
-        if (!WholeTurn && to >= nextChange) {  // an image's stretch begins or ends in this run
-            if (shortRun)
-                putPixels.template operator()<true>(from, to, across, [&](size_t m, int32_t t) { return held[m].Holds(t); });
-            else
-                [&]<size_t... M>(std::index_sequence<M...>) {
-                    ((void)[&] {
-                        int32_t first = from, last = to;
-                        if (!OwnStretch<M>(first, last, across)) return;
-                        held[M].ForEachIn(first, last,
-                                          [&](int32_t t1, int32_t t2) { PutMirrored<M, Cut>(out, cx, cy, t1, t2, across); });
-                    }(), ...);
-                }(images);
-            return settle(to + 1);
-        }
-        if (shortRun) {
+        if (to - from + 1 < ShortestHookSpan) {
             // Only the first run touches an axis and only the last may reach the diagonal.
-            const auto inMask = [&](size_t m, int32_t) { return WholeTurn || (mask >> m & 1); };
-            if (from > 0 && to < across) return putPixels.template operator()<false>(from, to, across, inMask);
-            return putPixels.template operator()<true>(from, to, across, inMask);
+            if (from > 0 && to < across) return putPixels.template operator()<false>(from, to, across);
+            return putPixels.template operator()<true>(from, to, across);
         }
         [&]<size_t... M>(std::index_sequence<M...>) {
             ((void)[&] {
                 int32_t first = from, last = to;
-                if ((WholeTurn || (mask >> M & 1)) && OwnStretch<M>(first, last, across))
-                    PutMirrored<M, Cut>(out, cx, cy, first, last, across);
+                if (held(M) && OwnStretch<M>(first, last, across)) PutMirrored<M, Cut>(out, cx, cy, first, last, across);
             }(), ...);
         }(images);
     });
 }
 
+// The thin circle of `radius` around absolute (cx, cy), cut to the sweep. A partial one goes out in
+// stretches of columns between the borders of the images' held stretches, over each the images held
+// one mask; columns no image holds are not walked.
 template <bool Cut>
 void PutThinCircle(const SpanOut& out, int32_t cx, int32_t cy, int32_t radius, const SweepRule& rule) {
-    if (rule.WholeTurn()) PutCircleRuns<Cut, true>(out, cx, cy, radius, rule);
-    else PutCircleRuns<Cut, false>(out, cx, cy, radius, rule);
+    if (rule.WholeTurn()) return PutCircleColumns<Cut, false>(out, cx, cy, radius, 0, INT32_MAX, 0xFF);
+    constexpr size_t count = std::size(CircleMirrors);
+    HeldStretch held[count];
+    [&]<size_t... M>(std::index_sequence<M...>) { ((held[M] = HeldOf<M>(rule, radius)), ...); }(std::make_index_sequence<count>());
+    int32_t borders[2 * count + 1], found = 0;  // the columns where an image's stretch begins or ends
+    borders[found++] = 0;
+    for (const HeldStretch& h : held) {
+        if (h.lo > 0) borders[found++] = h.lo;
+        if (h.hi >= 0 && h.hi < INT32_MAX) borders[found++] = h.hi + 1;
+    }
+    std::sort(borders, borders + found);
+    found = static_cast<int32_t>(std::unique(borders, borders + found) - borders);
+    for (int32_t i = 0; i < found; ++i) {
+        uint32_t mask = 0;
+        for (size_t m = 0; m < count; ++m) mask |= uint32_t{held[m].Holds(borders[i])} << m;
+        const int32_t last = i + 1 < found ? borders[i + 1] - 1 : INT32_MAX;
+        if (mask != 0) PutCircleColumns<Cut, true>(out, cx, cy, radius, borders[i], last, mask);
+    }
 }
 
-// The thin ellipse (rx != ry, or a flat one) pixel by pixel, cut to the sweep and the drawing area;
-// the extras it draws are struck. A quadrant whose two octants the sweep holds whole, or neither of,
-// is decided once: only the pixels of the quadrants an end cuts are compared. Quadrant q holds the
-// directions 90 q to 90 q + 90 (octants 2q and 2q + 1); a pixel on an axis is told to the quadrant
-// whose closed octants hold it as well as any other. The centre lies in every sweep.
-void PutThinEllipse(const SpanOut& out, Extras& extras, int32_t cx, int32_t cy, int32_t rx, int32_t ry,
-                    const SweepRule& rule) {
+// The thin ellipse (rx != ry, or a flat one) pixel by pixel, cut to the sweep and, when `Cut`, to the
+// drawing area; the extras it draws are struck. A quadrant whose two octants the sweep holds whole,
+// or neither of, is decided once. Quadrant q holds the directions 90 q to 90 q + 90 (octants 2q and
+// 2q + 1); a pixel on an axis is told to the quadrant whose closed octants hold it as well as any
+// other. The method gives each quadrant's pixels in the order of their directions, so whether the
+// sweep holds them changes only where an end lies in the quadrant: its pixels are compared with the
+// ends until it has changed that often. The centre lies in every sweep.
+template <bool Cut, bool WholeTurn>
+[[gnu::noinline]] void PutThinEllipse(const SpanOut& out, Extras& extras, int32_t cx, int32_t cy, int32_t rx,
+                                      int32_t ry, const SweepRule& rule) {
     using Cover = SweepRule::Cover;
-    Cover quadrant[4];
+    struct Quadrant {
+        Cover cover;
+        bool started, held;  // for a part: whether its pixels so far began, and the last one's
+        int8_t changesLeft;  // the ends in the closed quadrant, less the changes met
+    } quadrants[4];
     for (int q = 0; q < 4; ++q) {
         const Cover first = rule.OctantCover(2 * q), second = rule.OctantCover(2 * q + 1);
-        quadrant[q] = first == second ? first : Cover::Part;
+        const auto inQuadrant = [q](const Direction& d) {
+            const bool right = d.x >= 0 && (q == 0 || q == 3), left = d.x <= 0 && (q == 1 || q == 2);
+            const bool up = d.y >= 0 && q <= 1, down = d.y <= 0 && q >= 2;
+            return (right || left) && (up || down);
+        };
+        quadrants[q] = {first == second ? first : Cover::Part, false, false,
+                        static_cast<int8_t>(inQuadrant(rule.From()) + inQuadrant(rule.To()))};
     }
     detail::ForEachEllipsePixel(rx, ry, [&](int32_t dx, int32_t dy) {
-        const int q = dy < 0 ? (dx >= 0 ? 0 : 1) : (dx >= 0 ? 3 : 2);  // y down
-        if (quadrant[q] == Cover::None && (dx != 0 || dy != 0)) return;
-        if (quadrant[q] == Cover::Part) {
-            const Direction d = OnCircle(dx, dy, rx, ry);
-            if (!rule.Holds(d.x, d.y)) return;
+        if (!WholeTurn && (dx != 0 || dy != 0)) {
+            Quadrant& quadrant = quadrants[dy < 0 ? (dx >= 0 ? 0 : 1) : (dx >= 0 ? 3 : 2)];  // y down
+            if (quadrant.cover == Cover::None) return;
+            if (quadrant.cover == Cover::Part) {
+                if (!quadrant.started || quadrant.changesLeft > 0) {
+                    const Direction d = OnCircle(dx, dy, rx, ry);
+                    const bool held = rule.Holds(d.x, d.y);
+                    if (quadrant.started && held != quadrant.held) --quadrant.changesLeft;
+                    quadrant.started = true, quadrant.held = held;
+                }
+                if (!quadrant.held) return;
+            }
         }
         const int32_t x = cx + dx, y = cy + dy;
-        if (!out.clip.Contains(x, y)) return;
+        if (Cut && !out.clip.Contains(x, y)) return;
         if (!extras.Empty()) extras.Strike(x, y);
         out.plot(detail::Short(x), detail::Short(y));
     });
@@ -620,7 +612,11 @@ void PutOutline(Extras& extras, int32_t cx, int32_t cy, const SweepRule& rule, i
         if (inside) PutThinCircle<false>(out, cx, cy, rx, rule);
         else PutThinCircle<true>(out, cx, cy, rx, rule);
     } else {
-        PutThinEllipse(out, extras, cx, cy, rx, ry, rule);
+        const bool inside = out.clip.Contains(cx - rx, cy - ry) && out.clip.Contains(cx + rx, cy + ry);
+        if (rule.WholeTurn() && inside) PutThinEllipse<false, true>(out, extras, cx, cy, rx, ry, rule);
+        else if (rule.WholeTurn()) PutThinEllipse<true, true>(out, extras, cx, cy, rx, ry, rule);
+        else if (inside) PutThinEllipse<false, false>(out, extras, cx, cy, rx, ry, rule);
+        else PutThinEllipse<true, false>(out, extras, cx, cy, rx, ry, rule);
     }
     extras.DrawRest(out.plot);
 }

@@ -81,9 +81,11 @@
 // per pixel, row by row; ImageSize is 12 + 2 * width * height.
 //
 // Text is code page 866, drawn with the built-in 8x8 font (size n makes each font pixel an n x n block)
-// or with a stroked font: fonts 1 to 10, generated from the Hershey fonts into files beside the
-// programs, and those InstallUserFont adds. A stroked font's file is looked for in the driver path
-// InitGraph was given, the current folder and the program's folder; a font that is found nowhere is
+// or with a stroked font: fonts 1 to 10, generated from the Hershey fonts into files of their own
+// (beside the programs in the build, in share/tandrel/ when installed), and those InstallUserFont adds.
+// A stroked font's file, for a bare name, is looked for in the driver path InitGraph was given, then
+// in the current folder, the program's folder and the installed data folders (platform/rtl/datafiles.h);
+// a name with a folder only where it says. A font that is found nowhere is
 // grFontNotFound, a file that is no font grInvalidFont. Stroked text is drawn as solid thin lines in
 // the current colour and write mode (each pixel once under XORPut), clipped as lines are; at size n
 // its capitals are 7n pixels tall, and TextHeight counts the rows from the cap line to the baseline,
@@ -132,7 +134,7 @@ constexpr uint16_t EmptyFill = 0, SolidFill = 1, LineFill = 2, LtSlashFill = 3, 
 
 // Text.
 constexpr uint16_t DefaultFont = 0;
-// The stroked fonts, each in its file beside the programs.
+// The stroked fonts, each in a file of its own (triplex.stf, ...).
 constexpr uint16_t TriplexFont = 1, SmallFont = 2, SansSerifFont = 3, GothicFont = 4, ScriptFont = 5,
                    SimplexFont = 6, TriplexScrFont = 7, ComplexFont = 8, EuropeanFont = 9, BoldFont = 10;
 // The character size that takes SetUserCharSize's factors.

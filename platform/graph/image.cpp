@@ -155,7 +155,8 @@ void ReadRowsAtOnce(const detail::RowAccess& access, int32_t x1, int32_t x2, int
     std::memset(to, 0, rowBytes * static_cast<size_t>(first - top));
     to += rowBytes * static_cast<size_t>(first - top);
     const bool page = access.kind == detail::RowAccess::PageMemory;
-    const uint8_t* from = page && first <= last ? access.memory.origin + int64_t{first + v.y1} * access.memory.stride + columns.first : nullptr;
+    const uint8_t* from = nullptr;
+    if (page && first <= last) from = access.memory.origin + int64_t{first + v.y1} * access.memory.stride + columns.first;
     std::vector<uint8_t> scratch(page ? 0 : static_cast<size_t>(count));
     for (int32_t y = first; y <= last; ++y, to += rowBytes) {
         if (before > 0) std::memset(to, 0, static_cast<size_t>(2 * before));

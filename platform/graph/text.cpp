@@ -23,7 +23,7 @@
 // capitals stand in it, descenders hang below it, and the side bearings keep the ink inside its width.
 //
 // Calls the hooks, the drawing state, the outline helpers of graph_internal.h, the font file format
-// (strokefont.h) and the run-time's files and program path.
+// (strokefont.h), the run-time's files and where data files are looked for (rtl/datafiles.h).
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -31,7 +31,7 @@
 
 #include "platform/graph/graph_internal.h"
 #include "platform/graph/strokefont.h"
-#include "platform/rtl/args.h"
+#include "platform/rtl/datafiles.h"
 #include "platform/rtl/files.h"
 
 namespace graph {
@@ -83,24 +83,16 @@ const strokefont::Font* StrokedFont() {
 
 // --- Finding and reading font files -----------------------------------------------------------------
 
-bool HasFolder(const std::string& name) { return name.find_first_of("\\/:") != std::string::npos; }
-
-std::string FolderOf(const std::string& path) {
-    const size_t end = path.find_last_of("\\/");
-    return end == std::string::npos ? std::string() : path.substr(0, end + 1);
-}
-
 // Where a font file is looked for, in order: a name with a folder where it says; a bare name in the
-// driver path, the current folder and the program's own folder.
+// driver path, then where the framework's data files are looked for (the current folder, beside the
+// program, the installed data folders).
 std::vector<std::string> Candidates(const std::string& name) {
-    if (HasFolder(name)) return {name};
-    std::vector<std::string> places;
-    if (!driverPath.empty()) {
+    std::vector<std::string> places = rtl::DataFilePlaces(name);
+    if (!rtl::NamesFolder(name) && !driverPath.empty()) {
         const char last = driverPath.back();
-        places.push_back(driverPath + (last == '\\' || last == '/' || last == ':' ? "" : "\\") + name);
+        const bool endsInSeparator = last == '\\' || last == '/' || last == ':';
+        places.insert(places.begin(), driverPath + (endsInSeparator ? "" : "\\") + name);
     }
-    places.push_back(name);
-    places.push_back(FolderOf(rtl::ParamStr(0)) + name);
     return places;
 }
 

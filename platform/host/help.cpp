@@ -1,6 +1,8 @@
 // --help and --version. See help.h.
 #include "platform/host/help.h"
 
+#include "platform/rtl/codepage.h"
+#include "platform/rtl/datafiles.h"
 #include "platform/version.h"
 
 namespace host {
@@ -28,10 +30,18 @@ constexpr const char* SharedPart = R"(Settings (environment variables; a malform
 The window: a click captures the mouse, Ctrl+F10 lets it go; Alt+Enter full screen; Ctrl+F5 writes
 tandrel-NNNN.png; closing it ends the program through its exit procedures.
 
-Files: tandrel.ini, tandrel.log and the program's pictures are read and written in the current
-folder; the font is also found beside the program.
-Signals: SIGINT, SIGTERM and SIGHUP end the program through its exit procedures (codes 130, 143, 129).
 )";
+
+constexpr const char* SignalsPart =
+    "Signals: SIGINT, SIGTERM and SIGHUP end the program through its exit procedures (codes 130, 143, 129).\n";
+
+// Where the files are, with the data folders this build looks in (host text, UTF-8).
+std::string FilesPart() {
+    return "Files: tandrel.ini, tandrel.log and the program's pictures are read and written in the current\n"
+           "folder; the fonts are found there, beside the program, in " +
+           rtl::Cp866ToUtf8(rtl::DataFolderFromPrograms()) + " from the program's\nfolder, or in " +
+           rtl::Cp866ToUtf8(rtl::ConfiguredDataFolder()) + ".\n";
+}
 
 }  // namespace
 
@@ -41,7 +51,7 @@ bool IsVersionOption(const std::string& argument) { return argument == "--versio
 std::string HelpText(const std::string& programName, const std::string& programPart) {
     std::string text = VersionLine(programName) + "\nUsage: " + programName + " [ARGUMENTS]\n";
     if (!programPart.empty()) text += "\n" + programPart + (programPart.back() == '\n' ? "" : "\n");
-    return text + "\n" + SharedPart;
+    return text + "\n" + SharedPart + FilesPart() + SignalsPart;
 }
 
 std::string VersionLine(const std::string& programName) {

@@ -9,6 +9,7 @@
 #include "platform/pc/bios_data.h"
 #include "platform/pc/keyboard_bios.h"
 #include "platform/rtl/args.h"
+#include "platform/rtl/datafiles.h"
 
 namespace {
 
@@ -97,47 +98,116 @@ TEST_F(FontTest, AMissingFontAtStartUpIsReportedInTheLog) {
     EXPECT_TRUE(reported);
 }
 
-// The program's folder is shared by every test of this program: the file written there is removed
-// at once, and the other tests use a font of their own folder or a configured name.
+// Whether a glyph drawn now at (0, 0) is the one of the font file `bytes`: which file was read.
+bool DrawsGlyphOf(const std::string& bytes, uint8_t c) {
+    graph::SetColor(graph::GetMaxColor());
+    TextAt(0, 0, std::string(1, static_cast<char>(c)));
+    for (int row = 0; row < CharHeight; ++row)
+        for (int column = 0; column < CharWidth; ++column) {
+            const bool set = (static_cast<uint8_t>(bytes[c * CharHeight + row]) >> (7 - column)) & 1;
+            const uint16_t pixel = graph::GetPixel(static_cast<int16_t>(column), static_cast<int16_t>(row));
+            if (pixel != (set ? graph::GetMaxColor() : 0)) return false;
+        }
+    return true;
+}
+
+// The program's folder, and the data folder beside it, are shared by every test of this program: the
+// files written there are removed at once, and the other tests use a font of their own folder or a
+// configured name.
 class FontBesideTheProgram : public FontTest {
 protected:
     void TearDown() override {
         std::error_code ignored;
-        std::filesystem::remove(besideProgram_, ignored);
-        std::filesystem::remove(std::filesystem::path(besideProgram_).replace_filename("mine.fnt"), ignored);
+        for (const std::filesystem::path& file : written_) std::filesystem::remove(file, ignored);
         FontTest::TearDown();
     }
-    std::filesystem::path ProgramFolder() { return std::filesystem::path(rtl::ParamStr(0)).parent_path(); }
-    std::filesystem::path besideProgram_;
+    static std::filesystem::path ProgramFolder() {
+        return std::filesystem::path(rtl::ParamStr(0)).parent_path();
+    }
+    // The installed data folder as seen from this program's folder (<program folder>/../share/tandrel).
+    static std::filesystem::path DataFolder() { return ProgramFolder() / rtl::DataFolderFromPrograms(); }
+    void WriteShared(const std::filesystem::path& file, const std::string& bytes) {
+        if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
+        written_.push_back(file);
+        WriteFile(file.string(), bytes);
+    }
+    std::vector<std::filesystem::path> written_;
 };
 
-// One test for both orders: two tests writing the same file beside the program would race.
-TEST_F(FontBesideTheProgram, TheDefaultNameIsFoundThereWhenTheWorkingFolderHasNone) {
-    besideProgram_ = ProgramFolder() / "cours16.fnt";
-    WriteFile(besideProgram_.string(), InvertedFont());
+// One test for the whole order: two tests writing the same files beside the program would race.
+TEST_F(FontBesideTheProgram, TheDefaultNameIsLookedForHereThenBesideTheProgramThenInTheDataFolder) {
+    std::string third = test::SyntheticFont();
+    for (char& b : third) b = static_cast<char>(b ^ 0x5A);
+    const struct {
+        const char* where;
+        std::filesystem::path file;
+        std::string bytes;
+    } places[] = {
+        {"the current folder", "cours16.fnt", test::SyntheticFont()},
+        {"beside the program", ProgramFolder() / "cours16.fnt", InvertedFont()},
+        {"the data folder beside the program's", DataFolder() / "cours16.fnt", third},
+    };
+    for (const auto& place : places) WriteShared(place.file, place.bytes);
     StartCore();
     ASSERT_EQ(FontName, "cours16.fnt");
-
-    EXPECT_FALSE(Run(LoadFont).ended);
-    graph::SetColor(Max());
-    WriteText("k");
-    for (int row = 0; row < CharHeight; ++row)
-        for (int column = 0; column < CharWidth; ++column) {
-            const bool set = (static_cast<uint8_t>(~test::FontRow('k', row)) >> (7 - column)) & 1;
-            EXPECT_EQ(graph::GetPixel(static_cast<int16_t>(column), static_cast<int16_t>(row)), set ? Max() : 0);
-        }
-
-    WriteFile("cours16.fnt", test::SyntheticFont());  // the working folder comes first
-    LoadFont();
-    TextAt(0, 0, "k");
-    EXPECT_TRUE(CellShows('k', 0, 0, Max()));
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.where);
+        EXPECT_FALSE(Run(LoadFont).ended);
+        EXPECT_TRUE(DrawsGlyphOf(place.bytes, 'k'));
+        std::filesystem::remove(place.file);  // the next place is read when this one has none
+    }
+    // Found nowhere: the missing file is reported by the name as configured.
+    if (!std::filesystem::exists(rtl::ConfiguredDataFolder() + "cours16.fnt")) {
+        pc::SetKeyboardFlags(pc::bios::flags1::RightShift | pc::bios::flags1::Ctrl);  // past the error screen
+        EXPECT_EQ(Run(LoadFont).exitCode, 2);
+    }
 }
 
 TEST_F(FontBesideTheProgram, IsNotSearchedForAConfiguredName) {
-    besideProgram_ = ProgramFolder() / "mine.fnt";
-    WriteFile(besideProgram_.string(), test::SyntheticFont());
+    WriteShared(ProgramFolder() / "mine.fnt", test::SyntheticFont());
+    WriteShared(DataFolder() / "mine.fnt", test::SyntheticFont());
     FontName = "mine.fnt";
     EXPECT_EQ(Run(LoadFont).exitCode, 2);
+}
+
+// The places of a data file for a given program path and configured data folder.
+TEST(DataFilePlaces, FollowTheCurrentFolderWithTheProgramsFolderAndTheDataFolders) {
+    using Places = std::vector<std::string>;
+    const struct {
+        std::string name, programPath, configured;
+        Places places;
+    } cases[] = {
+        {"cours16.fnt", "/opt/t/bin/showcase", "/usr/share/tandrel/",
+         {"cours16.fnt", "/opt/t/bin/cours16.fnt", "/opt/t/bin/../share/tandrel/cours16.fnt",
+          "/usr/share/tandrel/cours16.fnt"}},
+        // The configured folder with or without its last separator.
+        {"triplex.stf", "/opt/t/bin/fonts", "/usr/share/tandrel",
+         {"triplex.stf", "/opt/t/bin/triplex.stf", "/opt/t/bin/../share/tandrel/triplex.stf",
+          "/usr/share/tandrel/triplex.stf"}},
+        // A program path without a folder (a web page's) gives no places of the program's.
+        {"cours16.fnt", "showcase", "/usr/share/tandrel/", {"cours16.fnt", "/usr/share/tandrel/cours16.fnt"}},
+        {"cours16.fnt", "/opt/t/bin/showcase", "",
+         {"cours16.fnt", "/opt/t/bin/cours16.fnt", "/opt/t/bin/../share/tandrel/cours16.fnt"}},
+        // A name that says where it is is used only there.
+        {"fonts\\mine.fnt", "/opt/t/bin/showcase", "/usr/share/tandrel/", {"fonts\\mine.fnt"}},
+        {"./cours16.fnt", "/opt/t/bin/showcase", "/usr/share/tandrel/", {"./cours16.fnt"}},
+        {"/tmp/cours16.fnt", "/opt/t/bin/showcase", "/usr/share/tandrel/", {"/tmp/cours16.fnt"}},
+        {"C:cours16.fnt", "/opt/t/bin/showcase", "/usr/share/tandrel/", {"C:cours16.fnt"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name + " of " + c.programPath + " configured " + c.configured);
+        EXPECT_EQ(rtl::DataFilePlaces(c.name, c.programPath, c.configured), c.places);
+    }
+}
+
+// The running program's places end in the data folder the build was configured with.
+TEST(DataFilePlaces, OfTheRunningProgramEndInTheConfiguredDataFolder) {
+    const std::vector<std::string> places = rtl::DataFilePlaces("cours16.fnt");
+    ASSERT_EQ(places.size(), 4u);
+    EXPECT_EQ(places[1], rtl::FolderOf(rtl::ParamStr(0)) + "cours16.fnt");
+    const std::string& configured = places.back();
+    EXPECT_EQ(configured.front(), '/');
+    EXPECT_TRUE(configured.ends_with("/share/tandrel/cours16.fnt")) << configured;
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The installed framework as a user meets it: `cmake --install` into a fresh prefix, the example
 # program built as a project of its own against it (find_package(Tandrel)), then run headless from
-# another folder with a script that ends it with Escape.
+# another folder with a script that ends it with Escape; and an installed program finds the fonts in
+# the install's data folder.
 #
 #   run.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
@@ -11,7 +12,6 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 cmake --install "$build_dir" --prefix "$work/prefix" >/dev/null
-test -f "$work/prefix/bin/cours16.fnt"
 test -f "$work/prefix/include/tandrel/framework/framework.h"
 test -f "$work/prefix/include/tandrel/platform/version.h"
 cmake -S "$source_dir/examples/hello" -B "$work/hello-build" -DCMAKE_PREFIX_PATH="$work/prefix" \
@@ -29,4 +29,5 @@ fi
 grep -q ": Tandrel: Initial in protect mode." tandrel.log || { echo "no start-up lines in the log"; exit 1; }
 grep -q ". Tandrel: Halt. Zero ExitCode." tandrel.log || { echo "no end report in the log"; exit 1; }
 test -s hello.png || { echo "no picture"; exit 1; }
+"$source_dir/tests/install/fonts_found.sh" "$work/prefix" "$source_dir"
 echo "installed package: the example builds and runs"
