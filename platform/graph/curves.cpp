@@ -352,19 +352,14 @@ HeldStretch Overlap(const HeldStretch& a, const HeldStretch& b) {
     return lo <= hi ? HeldStretch{lo, hi, false} : HeldStretch::None();
 }
 
-// What the sweep holds of mirror image M of the circle's octant, t = 0 .. radius - 1 (the octant
-// ends before: past it the directions turn on the same way). Where an end cuts the image's octant, the
-// side of each end's line is found where it changes, each a stretch reaching 0 or the last t, and the
+// What the sweep holds of mirror image M of the circle's octant where an end cuts the octant, over
+// t = 0 .. radius - 1 (the octant ends before: past it the directions turn on the same way). The side
+// of each end's line is found where it changes, each a stretch reaching 0 or the last t, and the
 // sweep's rule (SweepRule::HoldsByEnds) made of them: both sides for a sweep up to a half turn, all
 // but the gap between them for a larger one, the start's own line for an empty one.
 template <size_t M>
-HeldStretch HeldOf(const SweepRule& rule, int32_t radius) {
+[[gnu::noinline]] HeldStretch PartHeldOf(const SweepRule& rule, int32_t radius) {
     constexpr Mirror m = CircleMirrors[M];
-    switch (rule.OctantCover(m.octant)) {
-        case SweepRule::Cover::None: return HeldStretch::None();
-        case SweepRule::Cover::Whole: return HeldStretch::All();
-        case SweepRule::Cover::Part: break;
-    }
     const int32_t last = std::max(radius - 1, 0);
     // (x, y) = (xt t + xa a, -(yt t + ya a)): each image a signed exchange of t and a.
     const auto side = [&](const Direction& end, int32_t t) {
@@ -398,6 +393,17 @@ HeldStretch HeldOf(const SweepRule& rule, int32_t radius) {
     const HeldStretch gap =
         Overlap(where(to, toGuess, [](int s) { return s > 0; }), where(from, fromGuess, [](int s) { return s < 0; }));
     return gap.lo < 0 ? HeldStretch::All() : HeldStretch{gap.lo, gap.hi, true};
+}
+
+// What the sweep holds of mirror image M: an octant it holds whole or not at all needs no search.
+template <size_t M>
+HeldStretch HeldOf(const SweepRule& rule, int32_t radius) {
+    switch (rule.OctantCover(CircleMirrors[M].octant)) {
+        case SweepRule::Cover::None: return HeldStretch::None();
+        case SweepRule::Cover::Whole: return HeldStretch::All();
+        case SweepRule::Cover::Part: break;
+    }
+    return PartHeldOf<M>(rule, radius);
 }
 
 // Narrows the run first..last of mirror image M to the pixels the image owns: where two images meet,
