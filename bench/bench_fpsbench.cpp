@@ -109,7 +109,9 @@ void BM_MemcpyOnlyFrame(benchmark::State& state) {
 
 BENCHMARK(BM_FpsbenchHeadless)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FpsbenchProgram)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_MemcpyOnlyFrame)->Unit(benchmark::kMicrosecond);
+// Each repetition of the baseline runs as long as fpsbench's measurement, so that a busy moment of
+// the machine weighs on both alike.
+BENCHMARK(BM_MemcpyOnlyFrame)->MinTime(MeasurementSeconds)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -69,8 +69,9 @@ const uint8_t* PresentationSource(int16_t x, int16_t y, uint8_t page) {
 // Moves `rows` rows of `rowBytes` from the program's memory to `offset` of `selector`, the source
 // advancing by `sourceStride` and the destination by `destinationStride` per row: first the whole
 // units of every row as one block, then what is left of each row (less than a unit) as another. The
-// one copy routine of both builds: Unit is the width of one move. The display's lines are whole units
-// in every mode the adapter offers, so the tail is empty there.
+// linear presentation's copy routine in both builds: Unit is the width of one move. The display's
+// lines are whole units in every mode the adapter offers, so the tail is empty there (and the banked
+// presentation, which fills each bank without a gap, moves the same bytes as whole units too).
 template <unsigned Unit>
 void MoveRows(uint16_t selector, uint32_t offset, const uint8_t* source, uint32_t rowBytes, uint32_t rows,
               uint32_t sourceStride, uint32_t destinationStride) {
@@ -94,38 +95,21 @@ PresentScreenProc PresentScreen = PresentNothing;
 namespace {
 
 // Through the 64 KB window at A0000h. Only the destination's low 16 bits advance, so it wraps within
-// the window; whenever they are 0 (at the start and after each 64 KB) the next bank is selected. The
-// rows that fit in the rest of a bank go as one block; a row that straddles two banks goes in two
-// parts. No move straddles a bank: 64 KB is a multiple of the unit.
+// the window; whenever they are 0 (at the start and after each 64 KB) the next bank is selected and
+// the window filled from the rows in one block, a row that straddles two banks split between them.
+// No move straddles a bank: 64 KB is a multiple of the unit.
 void PresentBankedRows(int16_t x, int16_t y, uint8_t page) {
     const uint8_t* source = PresentationSource(x, y, page);
     if (source == nullptr) return;
-    const uint32_t bytesPerLine = driver.bytesPerLine, rows = uint32_t(driver.displayMaxY) + 1;
-    const uint32_t sourceStride = uint32_t(driver.width);
+    const uint32_t bytesPerLine = driver.bytesPerLine, sourceStride = uint32_t(driver.width);
+    const uint32_t total = bytesPerLine * (uint32_t(driver.displayMaxY) + 1);
     const uint16_t window = pc::DosMemSelector();
     uint16_t bank = 0;
-    // Where the next move starts: its display row, the column in that row, the destination's low 16 bits.
-    uint32_t row = 0, column = 0, inWindow = 0;
-    while (row < rows) {
-        if (inWindow == 0) SelectBank(bank++);
-        const uint8_t* from = source + row * sourceStride + column;
-        const uint32_t room = BankSize - inWindow;
-        const uint32_t wholeRows = column == 0 ? std::min(room / bytesPerLine, rows - row) : 0;
-        if (wholeRows > 0) {
-            MoveRows<PresentUnit>(window, pc::VgaWindowBase + inWindow, from, bytesPerLine, wholeRows, sourceStride,
-                                  bytesPerLine);
-            row += wholeRows;
-            inWindow = (inWindow + wholeRows * bytesPerLine) % BankSize;
-        } else {
-            const uint32_t run = std::min(bytesPerLine - column, room);
-            MoveRows<PresentUnit>(window, pc::VgaWindowBase + inWindow, from, run, 1, 0, 0);
-            column += run;
-            if (column == bytesPerLine) {
-                column = 0;
-                ++row;
-            }
-            inWindow = (inWindow + run) % BankSize;
-        }
+    for (uint32_t done = 0; done < total; done += BankSize) {
+        SelectBank(bank++);
+        const uint8_t* rowStart = source + done / bytesPerLine * sourceStride;
+        pc::SegWriteFromRows(window, pc::VgaWindowBase, rowStart, bytesPerLine, sourceStride, done % bytesPerLine,
+                             std::min(BankSize, total - done));
     }
 }
 

@@ -83,6 +83,24 @@ void WriteDisplayMemoryRows(uint32_t offset, const uint8_t* source, uint32_t row
         std::memcpy(memory.data() + at, source, BytesInside(uint32_t(at), rowBytes));
 }
 
+void WriteDisplayMemoryFromRows(uint32_t offset, const uint8_t* source, uint32_t rowBytes, uint32_t sourceStride,
+                                uint32_t column, uint32_t count) {
+    if (offset == 0 && count >= scanLineBytes) ++presentations;
+    KeepPace(count);
+    count = BytesInside(offset, count);
+    if (count == 0 || rowBytes == 0) return;
+    // The rest of the first row, the whole rows in a loop of plain copies, the start of the last.
+    uint8_t* destination = memory.data() + offset;
+    const uint32_t first = std::min(rowBytes - column, count);
+    std::memcpy(destination, source + column, first);
+    destination += first;
+    count -= first;
+    source += sourceStride;
+    for (; count >= rowBytes; count -= rowBytes, destination += rowBytes, source += sourceStride)
+        std::memcpy(destination, source, rowBytes);
+    if (count > 0) std::memcpy(destination, source, count);
+}
+
 void ReadDisplayMemory(uint32_t offset, void* destination, uint32_t count) {
     const uint32_t inside = BytesInside(offset, count);
     if (inside > 0) std::memcpy(destination, memory.data() + offset, inside);

@@ -32,6 +32,12 @@ void WriteDisplayMemory(uint32_t offset, const void* source, uint32_t count);
 // the whole block.
 void WriteDisplayMemoryRows(uint32_t offset, const uint8_t* source, uint32_t rowBytes, uint32_t rows,
                             uint32_t sourceStride, uint32_t destinationStride);
+// `count` bytes written from `offset` on without a gap, read from a source laid out in rows: `rowBytes`
+// of each row, the rows `sourceStride` apart, the first byte at `column` of the first row (see
+// SegWriteFromRows). One presentation count and one pace account for the block; bytes past the end
+// are ignored.
+void WriteDisplayMemoryFromRows(uint32_t offset, const uint8_t* source, uint32_t rowBytes, uint32_t sourceStride,
+                                uint32_t column, uint32_t count);
 // A program's read. Bytes past the end read as 0.
 void ReadDisplayMemory(uint32_t offset, void* destination, uint32_t count);
 // Fills without pace or presentation count (the video BIOS clearing memory at a mode set; tests).

@@ -207,6 +207,23 @@ void SegWriteRows(uint16_t selector, uint32_t offset, const void* source, uint32
         WriteLinear(linear + row * destinationStride, bytes + uint64_t{row} * sourceStride, rowBytes);
 }
 
+void SegWriteFromRows(uint16_t selector, uint32_t offset, const void* source, uint32_t rowBytes,
+                      uint32_t sourceStride, uint32_t column, uint32_t count) {
+    if (count == 0 || rowBytes == 0) return;
+    const uint32_t linear = SelectorLinear(selector, offset, count);
+    const auto* bytes = static_cast<const uint8_t*>(source);
+    const Span span = LocateSpan(linear, count);
+    if (span.kind == SpanKind::DisplayMemory && span.length == count) {
+        WriteDisplayMemoryFromRows(span.at, bytes, rowBytes, sourceStride, column, count);
+        return;
+    }
+    for (uint32_t done = 0; done < count; bytes += sourceStride, column = 0) {  // the block spans regions
+        const uint32_t piece = std::min(rowBytes - column, count - done);
+        WriteLinear(linear + done, bytes + column, piece);
+        done += piece;
+    }
+}
+
 // --- Physical mapping -------------------------------------------------------------------------------
 
 // The only physical memory above the first megabyte is the linear frame buffer, when the adapter has

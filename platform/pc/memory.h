@@ -44,6 +44,13 @@ void SegRead(uint16_t selector, uint32_t offset, void* destination, uint32_t cou
 void SegWriteRows(uint16_t selector, uint32_t offset, const void* source, uint32_t rowBytes, uint32_t rows,
                   uint32_t sourceStride, uint32_t destinationStride);
 
+// `count` bytes to `offset` of the selector without a gap, taken from rows of `rowBytes` in the
+// program's memory, `sourceStride` apart, beginning at `column` of the first: what a banked
+// presentation writes into each 64 KB of the window, a row that runs on into the next bank included.
+// The limit is checked and the address resolved once for the block. `column` is below `rowBytes`.
+void SegWriteFromRows(uint16_t selector, uint32_t offset, const void* source, uint32_t rowBytes,
+                      uint32_t sourceStride, uint32_t column, uint32_t count);
+
 // Linear access, below the selector check. Used by the selector functions and by devices.
 void WriteLinear(uint32_t linear, const void* source, uint32_t count);
 void ReadLinear(uint32_t linear, void* destination, uint32_t count);

@@ -13,6 +13,7 @@
 #include "graph_fixture.h"
 #include "platform/graph/strokefont.h"
 #include "platform/rtl/codepage.h"
+#include "platform/rtl/datafiles.h"
 
 namespace test {
 namespace {
@@ -398,6 +399,11 @@ TEST_F(StrokedTextTest, FontsThatCannotBeHadAreRefusedAndChangeNothing) {
 
 TEST_F(StrokedTextTest, AMissingFontFileIsFontNotFound) {
     int16_t driver = D8bit, mode = m640x480;
+    // A machine where the package is installed has the font in the configured data folder, which
+    // every search reaches last: there it is found, rightly.
+    if (std::filesystem::exists(rtl::ConfiguredDataFolder() + "european.stf")) {
+        GTEST_SKIP() << "the fonts are installed in " << rtl::ConfiguredDataFolder();
+    }
     InitGraph(driver, mode, (folder_ / "empty").string());  // no fonts there, nor here or beside the tests
     SetTextStyle(EuropeanFont, HorizDir, 1);
     EXPECT_EQ(GraphResult(), grFontNotFound);

@@ -76,6 +76,17 @@ TEST_F(DisplayMemoryTest, RowsLandAtTheirStridesAndAreCutAtTheEnd) {
     }
 }
 
+TEST_F(DisplayMemoryTest, ABlockFromRowsIsCutAtTheEnd) {
+    const uint8_t rows[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};  // 3 bytes a row, 5 apart
+    pc::WriteDisplayMemoryFromRows(pc::DisplayMemorySize - 4, rows, 3, 5, 1, 6);
+    EXPECT_EQ(DisplayBytes(pc::DisplayMemorySize - 4, 4), (std::vector<uint8_t>{2, 3, 6, 7}));
+    EXPECT_EQ(std::count(pc::DisplayMemoryView(), pc::DisplayMemoryView() + pc::DisplayMemorySize, 0),
+              pc::DisplayMemorySize - 4);
+    pc::WriteDisplayMemoryFromRows(pc::DisplayMemorySize, rows, 3, 5, 0, 6);  // wholly past: nothing
+    EXPECT_EQ(std::count(pc::DisplayMemoryView(), pc::DisplayMemoryView() + pc::DisplayMemorySize, 0),
+              pc::DisplayMemorySize - 4);
+}
+
 TEST_F(DisplayMemoryTest, WithoutAPaceNothingSleeps) {
     EXPECT_EQ(pc::DisplayPace(), 0);
     SetMode(0x105);

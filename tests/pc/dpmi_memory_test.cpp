@@ -209,6 +209,32 @@ TEST_F(DpmiTest, TransferBufferMovesStayInTheFirstMegabyte) {
     EXPECT_EQ(ExitCodeOf([&] { pc::DosMemPut(pc::ConventionalMemorySize - 2, block, 3); }), 216);
 }
 
+// A block from rows: the pieces of the rows one after the other, whether the block lands in the window
+// alone or runs from conventional memory into it.
+TEST_F(DpmiTest, SegWriteFromRowsWritesTheRowsPiecesWithoutAGap) {
+    pc::Registers bank;
+    bank.dx = 2;
+    ASSERT_EQ(Call(0x10, 0x4F05, bank).ax, 0x004F);
+    uint8_t rows[4 * 10];
+    for (size_t i = 0; i < sizeof rows; ++i) rows[i] = uint8_t(i + 1);
+    // 6 bytes a row, rows 10 apart, from column 4: row 0's last 2, all of row 1, row 2's first 4.
+    const std::vector<uint8_t> expected = {5, 6, 11, 12, 13, 14, 15, 16, 21, 22, 23, 24};
+    const uint16_t window = pc::DosMemSelector();
+
+    pc::SegWriteFromRows(window, pc::VgaWindowBase + 0x100, rows, 6, 10, 4, 12);
+    EXPECT_EQ(DisplayBytes(2 * 0x10000 + 0x100, 12), expected);
+    EXPECT_EQ(DisplayByte(2 * 0x10000 + 0x100 + 12), 0) << "nothing past the block";
+
+    pc::SegWriteFromRows(window, pc::VgaWindowBase - 5, rows, 6, 10, 4, 12);  // 5 bytes below the window
+    std::vector<uint8_t> below;
+    for (uint32_t i = 0; i < 5; ++i) below.push_back(pc::PeekB(pc::VgaWindowBase - 5 + i));
+    EXPECT_EQ(below, std::vector<uint8_t>(expected.begin(), expected.begin() + 5));
+    EXPECT_EQ(DisplayBytes(2 * 0x10000, 7), std::vector<uint8_t>(expected.begin() + 5, expected.end()));
+
+    EXPECT_EQ(ExitCodeOf([&] { pc::SegWriteFromRows(window, pc::ConventionalMemorySize - 11, rows, 6, 10, 4, 12); }),
+              216);
+}
+
 TEST_F(DpmiTest, WordsAndDoublesAreLittleEndian) {
     pc::SetMemL(0x2000, 4, 0x11223344);
     EXPECT_EQ(pc::MemB(0x2000, 4), 0x44);
