@@ -47,6 +47,13 @@ void KeepPace(uint64_t bytes) {
     sleptNanoseconds += delay;
 }
 
+// What every write does first: one that begins at the first byte with a whole scan line or more
+// starts a presentation, and the pace is kept for all its bytes.
+void BeginWrite(uint32_t offset, uint32_t firstRunBytes, uint64_t bytes) {
+    if (offset == 0 && firstRunBytes >= scanLineBytes) ++presentations;
+    KeepPace(bytes);
+}
+
 }  // namespace
 
 #ifdef __EMSCRIPTEN__
@@ -68,8 +75,7 @@ void WriteDisplayMemory(uint32_t offset, const void* source, uint32_t count) {
 
 void WriteDisplayMemoryRows(uint32_t offset, const uint8_t* source, uint32_t rowBytes, uint32_t rows,
                             uint32_t sourceStride, uint32_t destinationStride) {
-    if (offset == 0 && rowBytes >= scanLineBytes) ++presentations;
-    KeepPace(uint64_t{rowBytes} * rows);
+    BeginWrite(offset, rowBytes, uint64_t{rowBytes} * rows);
     // The rows that lie wholly inside (all of them, in a presentation) go in a loop of plain copies;
     // the rest, cut at the end of memory, one by one.
     const uint32_t whole = RowsInside(offset, rowBytes, rows, destinationStride);
@@ -85,8 +91,7 @@ void WriteDisplayMemoryRows(uint32_t offset, const uint8_t* source, uint32_t row
 
 void WriteDisplayMemoryFromRows(uint32_t offset, const uint8_t* source, uint32_t rowBytes, uint32_t sourceStride,
                                 uint32_t column, uint32_t count) {
-    if (offset == 0 && count >= scanLineBytes) ++presentations;
-    KeepPace(count);
+    BeginWrite(offset, count, count);
     count = BytesInside(offset, count);
     if (count == 0 || rowBytes == 0) return;
     // The rest of the first row, the whole rows in a loop of plain copies, the start of the last.
